@@ -1,0 +1,2 @@
+#include "framework/WinHeaders.h"
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }

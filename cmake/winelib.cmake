@@ -1,0 +1,39 @@
+# Helpers for Winelib targets.
+
+# brv_resources(target file.rc [include dirs...]): compiles a resource script
+# with wrc and links the .res into the target.
+function(brv_resources target rc)
+  get_filename_component(name ${rc} NAME_WE)
+  set(res ${CMAKE_CURRENT_BINARY_DIR}/${name}.res)
+  set(incs)
+  foreach(dir ${ARGN})
+    list(APPEND incs -I${dir})
+  endforeach()
+  get_filename_component(rcdir ${rc} DIRECTORY)
+  add_custom_command(OUTPUT ${res}
+    COMMAND ${WRC} -I${rcdir} -I${CMAKE_SOURCE_DIR} ${incs} -o ${res} ${rc}
+    DEPENDS ${rc}
+    IMPLICIT_DEPENDS C ${rc}
+    COMMENT "wrc ${name}.rc")
+  add_custom_target(${target}_res DEPENDS ${res})
+  add_dependencies(${target} ${target}_res)
+  target_link_libraries(${target} PRIVATE ${res})
+endfunction()
+
+# brv_gui_program(target): a Windows GUI program with a UTF-16 entry point.
+function(brv_gui_program target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".exe")
+  target_link_options(${target} PRIVATE -mwindows -municode)
+endfunction()
+
+function(brv_console_program target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".exe")
+  target_link_options(${target} PRIVATE -mconsole -municode)
+endfunction()
+
+# brv_dll(target spec): a Winelib DLL (name.dll.so) with its export table.
+function(brv_dll target spec)
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".dll.so" OUTPUT_NAME ${target})
+  target_link_options(${target} PRIVATE -shared ${spec})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${spec})
+endfunction()

@@ -1,0 +1,1 @@
+namespace brv { int framework_placeholder; }
