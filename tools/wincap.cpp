@@ -1,0 +1,135 @@
+// wincap PROGRAM OUT.png [SETTLE_MS]
+// Starts a program, waits for its first visible top-level window, saves a
+// picture of that window as PNG, closes it with WM_CLOSE and waits for the
+// program to end. Exit code 0 only when all of that worked and the program
+// ended by itself with code 0.
+#include <gdiplus.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Search {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lp)
+{
+    auto* search = reinterpret_cast<Search*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == search->pid && IsWindowVisible(hwnd) && !GetWindow(hwnd, GW_OWNER)) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::u16string Widen(const char* text)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::u16string out(n > 0 ? n - 1 : 0, u'\0');
+    if (n > 1)
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
+    return out;
+}
+
+std::u16string WindowsPath(std::u16string path)
+{
+    if (!path.empty() && path[0] == u'/') {
+        for (auto& c : path)
+            if (c == u'/')
+                c = u'\\';
+        path = u"Z:" + path;
+    }
+    return path;
+}
+
+bool SavePng(HWND hwnd, const std::u16string& file)
+{
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    if (w <= 0 || h <= 0)
+        return false;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    bool ok = false;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) {
+        Gdiplus::GpBitmap* image = nullptr;
+        if (Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bmp, nullptr, &image) == Gdiplus::Ok) {
+            static const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+            ok = Gdiplus::DllExports::GdipSaveImageToFile(image, file.c_str(), &png, nullptr) == Gdiplus::Ok;
+            Gdiplus::DllExports::GdipDisposeImage(image);
+        }
+        Gdiplus::GdiplusShutdown(token);
+    }
+    DeleteObject(bmp);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        fprintf(stderr, "usage: wincap PROGRAM OUT.png [SETTLE_MS]\n");
+        return 2;
+    }
+    std::u16string program = WindowsPath(Widen(argv[1]));
+    std::u16string out = WindowsPath(Widen(argv[2]));
+    DWORD settle = argc > 3 ? static_cast<DWORD>(atoi(argv[3])) : 1500;
+
+    std::u16string folder = program.substr(0, program.find_last_of(u"\\"));
+    std::u16string command = u"\"" + program + u"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
+        fprintf(stderr, "wincap: cannot start %s (error %u)\n", argv[1], static_cast<unsigned>(GetLastError()));
+        return 1;
+    }
+
+    Search search = {pi.dwProcessId, nullptr};
+    for (int i = 0; i < 300 && !search.found; ++i) {
+        if (WaitForSingleObject(pi.hProcess, 100) == WAIT_OBJECT_0)
+            break;
+        EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+    }
+    int rc = 1;
+    if (!search.found) {
+        fprintf(stderr, "wincap: the program showed no window\n");
+        TerminateProcess(pi.hProcess, 1);
+    } else {
+        Sleep(settle);
+        bool saved = SavePng(search.found, out);
+        if (!saved)
+            fprintf(stderr, "wincap: could not save %s\n", argv[2]);
+        PostMessageW(search.found, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) {
+            fprintf(stderr, "wincap: the program did not end after WM_CLOSE\n");
+            TerminateProcess(pi.hProcess, 1);
+        } else {
+            DWORD code = 1;
+            GetExitCodeProcess(pi.hProcess, &code);
+            if (code != 0)
+                fprintf(stderr, "wincap: the program ended with code %u\n", static_cast<unsigned>(code));
+            rc = saved && code == 0 ? 0 : 1;
+        }
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return rc;
+}
