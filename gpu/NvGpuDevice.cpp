@@ -22,16 +22,15 @@ const char16_t* const kMemoryMakers[] = {
 template <size_t N>
 constexpr uint32_t CountOf(const char16_t* const (&)[N]) { return N; }
 
-// Copies an enumeration into the handle table, last enumerated first,
-// keeping at most the room that is left.
+// Copies an enumeration into the handle table, last enumerated first, as
+// far as the table has room; a count beyond the enumeration array is the
+// driver's fault and is cut to the array.
 int AppendReversed(NvPhysicalGpuHandle* table, int used, const NvPhysicalGpuHandle* found, NvU32 count)
 {
-    int room = NvGpuDevice::kMaxGpus - used;
-    int n = count > static_cast<NvU32>(kMaxPhysicalGpus) ? kMaxPhysicalGpus : static_cast<int>(count);
-    if (n > room)
-        n = room;
+    int total = count > static_cast<NvU32>(kMaxPhysicalGpus) ? kMaxPhysicalGpus : static_cast<int>(count);
+    int n = total < NvGpuDevice::kMaxGpus - used ? total : NvGpuDevice::kMaxGpus - used;
     for (int i = 0; i < n; ++i)
-        table[used + i] = found[n - 1 - i];
+        table[used + i] = found[total - 1 - i];
     return n;
 }
 

@@ -96,8 +96,8 @@ bool LoadNvApi(const std::u16string& simFolder)
 void ResetNvApi()
 {
     std::lock_guard<std::mutex> hold(g_lock);
-    if (g_module)
-        FreeLibrary(g_module);
+    // The DLL stays loaded: a Winelib DLL does not load again once freed,
+    // and the driver is never unloaded anyway.
     g_tried = false;
     g_module = nullptr;
     g_query = nullptr;

@@ -17,7 +17,8 @@ extern const char16_t kSimulatorDll[];
 // happens once; later calls return the first result.
 bool LoadNvApi(const std::u16string& simFolder = std::u16string());
 
-// Forgets the binding so that the next LoadNvApi binds afresh (tests).
+// Forgets the binding so that the next LoadNvApi binds afresh (tests); the
+// DLL itself stays loaded.
 void ResetNvApi();
 
 NvApiSource LoadedNvApiSource();
