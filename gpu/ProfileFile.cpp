@@ -1,0 +1,326 @@
+#include "gpu/ProfileFile.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxModulePath = 512;
+constexpr size_t kMaxFilePath = 255;
+
+const char16_t* const kFanSpeedXKeys[20] = {
+    u"FanSpeedX0", u"FanSpeedX1", u"FanSpeedX2", u"FanSpeedX3", u"FanSpeedX4",
+    u"FanSpeedX5", u"FanSpeedX6", u"FanSpeedX7", u"FanSpeedX8", u"FanSpeedX9",
+    u"FanSpeedX10", u"FanSpeedX11", u"FanSpeedX12", u"FanSpeedX13", u"FanSpeedX14",
+    u"FanSpeedX15", u"FanSpeedX16", u"FanSpeedX17", u"FanSpeedX18", u"FanSpeedX19",
+};
+
+const char16_t* const kFanSpeedYKeys[20] = {
+    u"FanSpeedY0", u"FanSpeedY1", u"FanSpeedY2", u"FanSpeedY3", u"FanSpeedY4",
+    u"FanSpeedY5", u"FanSpeedY6", u"FanSpeedY7", u"FanSpeedY8", u"FanSpeedY9",
+    u"FanSpeedY10", u"FanSpeedY11", u"FanSpeedY12", u"FanSpeedY13", u"FanSpeedY14",
+    u"FanSpeedY15", u"FanSpeedY16", u"FanSpeedY17", u"FanSpeedY18", u"FanSpeedY19",
+};
+
+// Slots 57 to 74, from FanPointTj0 on.
+const char16_t* const kTailKeys[18] = {
+    u"FanPointTj0", u"FanPointRpm0", u"FanPointTj1", u"FanPointRpm1",
+    u"FanPointTj2", u"FanPointRpm2", u"FanPointTj10", u"FanPointRpm10",
+    u"FanPointTj11", u"FanPointRpm11", u"FanPointTj12", u"FanPointRpm12",
+    u"LedMode", u"LedRgb0", u"LedRgb1", u"LedBright", u"LedLogo", u"LedArmor",
+};
+
+// The text of a fixed-size field: up to its terminator or its end.
+template <size_t N>
+std::u16string FieldText(const char16_t (&field)[N])
+{
+    size_t n = 0;
+    while (n < N && field[n])
+        ++n;
+    return std::u16string(field, n);
+}
+
+template <size_t N>
+void SetField(char16_t (&field)[N], const std::u16string& text)
+{
+    size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    std::memcpy(field, text.data(), n * sizeof(char16_t));
+    std::memset(field + n, 0, (N - n) * sizeof(char16_t));
+}
+
+template <size_t N>
+void SetField(char16_t (&field)[N], const char16_t* text)
+{
+    SetField(field, std::u16string(text ? text : u""));
+}
+
+std::u16string DecimalText(int32_t value)
+{
+    // Through int64 so that INT32_MIN has a magnitude.
+    int64_t v = value;
+    bool negative = v < 0;
+    if (negative)
+        v = -v;
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+        v /= 10;
+    } while (v);
+    std::u16string text;
+    if (negative)
+        text.push_back(u'-');
+    while (n)
+        text.push_back(digits[--n]);
+    return text;
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// A value counts only when all of it, blanks aside, is a decimal int32 with
+// an optional sign; anything else is damage and gets the default.
+bool ParseDecimal(const std::u16string& text, int32_t& value)
+{
+    size_t i = 0, end = text.size();
+    while (i < end && IsBlank(text[i]))
+        ++i;
+    while (end > i && IsBlank(text[end - 1]))
+        --end;
+    bool negative = false;
+    if (i < end && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    if (i == end)
+        return false;
+    int64_t v = 0;
+    for (; i < end; ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+        v = v * 10 + (text[i] - u'0');
+        if (v > int64_t(INT32_MAX) + 1)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > INT32_MAX || v < INT32_MIN)
+        return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+bool IsFullPath(const std::u16string& name)
+{
+    if (name.size() >= 2 && name[0] == u'\\' && name[1] == u'\\')
+        return true;
+    return name.size() >= 3 && name[1] == u':' && (name[2] == u'\\' || name[2] == u'/');
+}
+
+// Opens the file for appending, creating it when missing. Others may read and
+// rewrite it meanwhile: the profile functions do exactly that.
+HANDLE OpenForAppend(const std::u16string& path)
+{
+    return CreateFileW(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE OpenForRead(const std::u16string& path)
+{
+    return CreateFileW(path.c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool AppendLineBreak(HANDLE file)
+{
+    static const char kLineBreak[2] = {'\r', '\n'};
+    DWORD written = 0;
+    return WriteFile(file, kLineBreak, sizeof(kLineBreak), &written, nullptr) && written == sizeof(kLineBreak);
+}
+
+bool WriteKey(const std::u16string& path, const std::u16string& section, const std::u16string& key,
+              int32_t number, char16_t (&text)[kProfileTextSize])
+{
+    SetField(text, DecimalText(number));
+    return WritePrivateProfileStringW(section.c_str(), key.c_str(), text, path.c_str()) != FALSE;
+}
+
+int32_t ReadKey(const std::u16string& path, const std::u16string& section, const std::u16string& key,
+                const char16_t* fallback, int32_t fallbackNumber, char16_t (&text)[kProfileTextSize])
+{
+    GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback, text, kProfileTextSize, path.c_str());
+    int32_t number = fallbackNumber;
+    ParseDecimal(FieldText(text), number);
+    return number;
+}
+
+} // namespace
+
+const int kProfileWriteOrder[kProfileKeyCount] = {
+    9, 10, 12, 13, 14, 15, 0, 1, 2, 3,
+    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
+    37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56,
+    57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74,
+};
+
+const char16_t* ProfileSlotKey(int slot)
+{
+    using namespace ProfileSlot;
+    switch (slot) {
+    case Fan1Speed: return u"Fan1Speed";
+    case Fan1Mode: return u"Fan1Mode";
+    case Fan2Speed: return u"Fan2Speed";
+    case Fan2Mode: return u"Fan2Mode";
+    case CoreOffset: return u"CoreOffset";
+    case MemOffset: return u"MemOffset";
+    case TempTarget: return u"TempTarget";
+    case DisplayClock: return u"DisplayClock";
+    case OverVolt: return u"OverVolt";
+    case Power: return u"Power";
+    default: break;
+    }
+    if (slot >= FanSpeedX0 && slot < FanPointTj0)
+        return ((slot - FanSpeedX0) % 2 ? kFanSpeedYKeys : kFanSpeedXKeys)[(slot - FanSpeedX0) / 2];
+    if (slot >= FanPointTj0 && slot < kProfileSlotCount)
+        return kTailKeys[slot - FanPointTj0];
+    return nullptr;
+}
+
+void ProfileRecord::SetSection(const std::u16string& name) { SetField(Section, name.substr(0, kProfileTextSize - 1)); }
+
+void FillProfileKeys(ProfileRecord& record)
+{
+    for (int slot = 0; slot < kProfileSlotCount; ++slot)
+        SetField(record.Key[slot], ProfileSlotKey(slot));
+}
+
+void ProfileEntry::SetSection(const std::u16string& name) { SetField(Section, name); }
+
+void ProfileEntry::SetKey(const std::u16string& name) { SetField(Key, name); }
+
+std::u16string ConfigFileName(uint16_t deviceId)
+{
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string name = u"Brenvalto_DID";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        name.push_back(kHex[(deviceId >> shift) & 0xF]);
+    return name + u".cfg";
+}
+
+ProfileFile::ProfileFile(const std::u16string& fileName)
+    : ScratchRecord{}, ScratchEntry{}, FileName(fileName.empty() ? u"Brenvalto.ini" : fileName)
+{
+}
+
+ProfileFile::~ProfileFile() = default;
+
+int ProfileFile::FullPath(std::u16string& path) const
+{
+    if (IsFullPath(FileName)) {
+        path = FileName;
+    } else {
+        char16_t module[kMaxModulePath];
+        DWORD n = GetModuleFileNameW(nullptr, module, kMaxModulePath);
+        if (n == 0 || n >= static_cast<DWORD>(kMaxModulePath))
+            return 1;
+        std::u16string folder(module, n);
+        size_t cut = folder.rfind(u'\\');
+        if (cut == std::u16string::npos)
+            return 1;
+        path = folder.substr(0, cut + 1) + FileName;
+    }
+    return path.size() > kMaxFilePath ? 1 : 0;
+}
+
+namespace {
+
+// The open for appending creates the file and keeps the writers from
+// reporting success on a file they could not reach.
+template <typename Fn>
+int AppendTo(const ProfileFile& store, bool newline, Fn writeKeys)
+{
+    std::u16string path;
+    if (store.FullPath(path))
+        return 1;
+    HANDLE file = OpenForAppend(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    bool ok = writeKeys(path);
+    if (ok && newline)
+        ok = AppendLineBreak(file);
+    CloseHandle(file);
+    return ok ? 0 : 1;
+}
+
+// The profile functions read a missing file as empty; the open tells the
+// caller that there was none.
+template <typename Fn>
+int ReadFrom(const ProfileFile& store, Fn readKeys)
+{
+    std::u16string path;
+    if (store.FullPath(path))
+        return 1;
+    HANDLE file = OpenForRead(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    readKeys(path);
+    CloseHandle(file);
+    return 0;
+}
+
+bool WriteSlots(const std::u16string& path, const ProfileRecord& record)
+{
+    std::u16string section = FieldText(record.Section);
+    char16_t text[kProfileTextSize];
+    for (int slot : kProfileWriteOrder) {
+        std::u16string key = FieldText(record.Key[slot]);
+        if (!key.empty() && !WriteKey(path, section, key, record.Number[slot], text))
+            return false;
+    }
+    return true;
+}
+
+bool WriteOne(const std::u16string& path, const ProfileEntry& entry)
+{
+    char16_t text[kProfileTextSize];
+    return WriteKey(path, FieldText(entry.Section), FieldText(entry.Key), entry.Number, text);
+}
+
+} // namespace
+
+int ProfileFile::WriteProfile(const ProfileRecord& record)
+{
+    return AppendTo(*this, true, [&](const std::u16string& path) { return WriteSlots(path, record); });
+}
+
+int ProfileFile::WriteProfileNoNewline(const ProfileRecord& record)
+{
+    return AppendTo(*this, false, [&](const std::u16string& path) { return WriteSlots(path, record); });
+}
+
+int ProfileFile::WriteEntry(const ProfileEntry& entry)
+{
+    return AppendTo(*this, false, [&](const std::u16string& path) { return WriteOne(path, entry); });
+}
+
+int ProfileFile::WriteEntryDecimal(const ProfileEntry& entry)
+{
+    return AppendTo(*this, true, [&](const std::u16string& path) { return WriteOne(path, entry); });
+}
+
+int ProfileFile::ReadProfile(ProfileRecord& record) const
+{
+    return ReadFrom(*this, [&](const std::u16string& path) {
+        std::u16string section = FieldText(record.Section);
+        for (int slot : kProfileWriteOrder) {
+            std::u16string key = FieldText(record.Key[slot]);
+            if (!key.empty())
+                record.Number[slot] = ReadKey(path, section, key, u"0", 0, record.ValueText[slot]);
+        }
+    });
+}
+
+int ProfileFile::ReadEntry(ProfileEntry& entry) const
+{
+    return ReadFrom(*this, [&](const std::u16string& path) {
+        entry.Number = ReadKey(path, FieldText(entry.Section), FieldText(entry.Key), u"99", 99, entry.ValueText);
+    });
+}

@@ -1,0 +1,116 @@
+// The configuration store: one INI-style file per graphics card beside the
+// program, read and written one key or one whole per-GPU record at a time
+// through the platform's profile-string functions. Nothing stays open between
+// operations.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Slot numbers of a per-GPU record. Slots 4 to 8, 11 and 16 carry no key.
+namespace ProfileSlot {
+enum : int {
+    Fan1Speed = 0,
+    Fan1Mode = 1,
+    Fan2Speed = 2,
+    Fan2Mode = 3,
+    CoreOffset = 9,
+    MemOffset = 10,
+    TempTarget = 12,
+    DisplayClock = 13,
+    OverVolt = 14,
+    Power = 15,
+    FanSpeedX0 = 17, // FanSpeedX(i) = 17 + 2i, i = 0 to 19
+    FanSpeedY0 = 18, // FanSpeedY(i) = 18 + 2i
+    FanPointTj0 = 57, // FanPointTj(k), k = 0 to 2 and 10 to 12
+    FanPointRpm0 = 58,
+    LedMode = 69,
+    LedRgb0 = 70,
+    LedRgb1 = 71,
+    LedBright = 72,
+    LedLogo = 73,
+    LedArmor = 74,
+};
+
+constexpr int FanSpeedX(int i) { return FanSpeedX0 + 2 * i; }
+constexpr int FanSpeedY(int i) { return FanSpeedY0 + 2 * i; }
+// Point k of the point curve: 0 to 2 for fan 1, 10 to 12 for fan 2.
+constexpr int FanPointTj(int k) { return FanPointTj0 + 2 * (k < 10 ? k : k - 7); }
+constexpr int FanPointRpm(int k) { return FanPointTj(k) + 1; }
+} // namespace ProfileSlot
+
+constexpr int kProfileSlotCount = 75;
+constexpr int kProfileKeyCount = 68;
+constexpr int kProfileTextSize = 32; // 31 characters and the terminator
+constexpr int kProfileSectionSize = 128;
+
+// The slots in the order a record is written and read (and so the order of
+// the keys in a section the store creates): 9, 10, 12 to 15, 0 to 3, 17 to 74.
+extern const int kProfileWriteOrder[kProfileKeyCount];
+
+// The key name of a slot, or nullptr for a slot without a key.
+const char16_t* ProfileSlotKey(int slot);
+
+// One per-GPU section. The caller fills the section and the keys (see
+// FillProfileKeys) and, for a write, the numbers; the store fills the texts.
+struct ProfileRecord {
+    char16_t Section[kProfileSectionSize];
+    char16_t Key[kProfileSlotCount][kProfileTextSize];
+    char16_t ValueText[kProfileSlotCount][kProfileTextSize];
+    int32_t Number[kProfileSlotCount];
+
+    // Copies at most 31 characters of the name.
+    void SetSection(const std::u16string& name);
+};
+
+// Puts the 68 key names into their slots; the other slots get empty names.
+void FillProfileKeys(ProfileRecord& record);
+
+// One key of one section.
+struct ProfileEntry {
+    char16_t Section[kProfileTextSize];
+    char16_t Key[kProfileTextSize];
+    char16_t ValueText[kProfileTextSize];
+    int32_t Number;
+
+    // Each copies at most 31 characters.
+    void SetSection(const std::u16string& name);
+    void SetKey(const std::u16string& name);
+};
+
+// "Brenvalto_DID%04X.cfg" for the PCI device id of the first GPU.
+std::u16string ConfigFileName(uint16_t deviceId);
+
+class ProfileFile {
+public:
+    // A bare name is looked for in the program's folder; a full path
+    // ("X:\..." or "\\server\...") is taken as it is.
+    explicit ProfileFile(const std::u16string& fileName = u"Brenvalto.ini");
+    ~ProfileFile();
+
+    // Each returns 0 on success and 1 when the path is refused (see
+    // FullPath), the file cannot be opened or a key cannot be written.
+    // Writers create the file when it is missing; those with a line break
+    // append one empty line to the file after the keys. A write that fails
+    // part-way leaves the keys before it written.
+    int WriteProfile(const ProfileRecord& record);
+    int WriteProfileNoNewline(const ProfileRecord& record);
+    int WriteEntry(const ProfileEntry& entry);
+    int WriteEntryDecimal(const ProfileEntry& entry);
+
+    // A missing file returns 1 and leaves the caller's record as it was. A
+    // missing key, or one whose text is not a decimal int32, reads as the
+    // default: 0 for a record, 99 for a single entry; ValueText keeps the
+    // text as read.
+    int ReadProfile(ProfileRecord& record) const;
+    int ReadEntry(ProfileEntry& entry) const;
+
+    // The file's full path; 1 when it is 256 characters or longer, or the
+    // program's folder cannot be found.
+    int FullPath(std::u16string& path) const;
+
+    // Members in their fixed order; the scratch records are not used by the
+    // operations, which take the caller's.
+    ProfileRecord ScratchRecord;
+    ProfileEntry ScratchEntry;
+    std::u16string FileName;
+};
