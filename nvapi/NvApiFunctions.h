@@ -6,6 +6,7 @@
 #pragma once
 #include "framework/WinHeaders.h"
 #include "nvapi/NvApiIds.h"
+#include "nvapi/NvApiRecords.h"
 #include "nvapi/NvApiTypes.h"
 
 #define BRV_NVAPI_FUNCTIONS(X)                                                                    \
@@ -28,7 +29,36 @@
     X(NvAPI_I2CRead, (nv::NvPhysicalGpuHandle gpu, void* info), (gpu, info))                     \
     X(NvAPI_I2CWrite, (nv::NvPhysicalGpuHandle gpu, void* info), (gpu, info))                    \
     X(NvPriv_GPU_GetMemoryType, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 * type), (gpu, type))    \
-    X(NvPriv_GPU_GetMemoryMaker, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 * maker), (gpu, maker))
+    X(NvPriv_GPU_GetMemoryMaker, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 * maker), (gpu, maker)) \
+    X(NvAPI_GPU_GetCurrentPstate, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 * pstate), (gpu, pstate)) \
+    X(NvAPI_GPU_GetPstates20, (nv::NvPhysicalGpuHandle gpu, nv::NvPstates20 * info), (gpu, info)) \
+    X(NvAPI_GPU_SetPstates20, (nv::NvPhysicalGpuHandle gpu, nv::NvPstates20 * info), (gpu, info)) \
+    X(NvAPI_GPU_GetAllClockFrequencies, (nv::NvPhysicalGpuHandle gpu, nv::NvClockFrequencies * info), (gpu, info)) \
+    X(NvPriv_GPU_GetVoltageDomainsStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvVoltageDomainsStatus * info), (gpu, info)) \
+    X(NvPriv_GPU_GetVoltRailsStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvVoltRailsStatus * info), (gpu, info)) \
+    X(NvPriv_GPU_GetVoltRailsControl, (nv::NvPhysicalGpuHandle gpu, nv::NvVoltRailsControl * info), (gpu, info)) \
+    X(NvAPI_GPU_ClientVoltRailsSetControl, (nv::NvPhysicalGpuHandle gpu, nv::NvVoltRailsControl * info), (gpu, info)) \
+    X(NvAPI_GPU_ClockClientClkDomainsGetInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvClkDomainsInfo * info), (gpu, info)) \
+    X(NvAPI_GPU_ClockClientClkVfPointsGetInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvVfPointsInfo * info), (gpu, info)) \
+    X(NvAPI_GPU_ClockClientClkVfPointsGetControl, (nv::NvPhysicalGpuHandle gpu, nv::NvVfPointsControl * info), (gpu, info)) \
+    X(NvAPI_GPU_ClockClientClkVfPointsSetControl, (nv::NvPhysicalGpuHandle gpu, nv::NvVfPointsControl * info), (gpu, info)) \
+    X(NvAPI_GPU_GetThermalSettings, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 sensor, nv::NvThermalSettings * info), (gpu, sensor, info)) \
+    X(NvPriv_GPU_GetCoolerSettings, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 cooler, void* info), (gpu, cooler, info)) \
+    X(NvAPI_GPU_SetCoolerLevels, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 cooler, void* levels), (gpu, cooler, levels)) \
+    X(NvAPI_GPU_ClientFanCoolersSetControl, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCoolersControl * info), (gpu, info)) \
+    X(NvPriv_GPU_SetFanControlMode, (nv::NvPhysicalGpuHandle gpu, nv::NvFanControlMode * info), (gpu, info)) \
+    X(NvPriv_GPU_GetPowerPoliciesInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesInfo * info), (gpu, info)) \
+    X(NvPriv_GPU_GetPowerPoliciesStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesStatus * info), (gpu, info)) \
+    X(NvAPI_GPU_ClientPowerPoliciesSetStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesStatus * info), (gpu, info)) \
+    X(NvPriv_GPU_GetThermalPoliciesInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvThermalPoliciesInfo * info), (gpu, info)) \
+    X(NvPriv_GPU_GetThermalPoliciesStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvThermalPoliciesStatus * info), (gpu, info)) \
+    X(NvAPI_GPU_ClientThermalPoliciesSetStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvThermalPoliciesStatus * info), (gpu, info)) \
+    X(NvAPI_GPU_GetDynamicPstatesInfoEx, (nv::NvPhysicalGpuHandle gpu, nv::NvDynamicPstatesInfo * info), (gpu, info)) \
+    X(NvAPI_GPU_GetConnectedDisplayIds,                                                           \
+      (nv::NvPhysicalGpuHandle gpu, nv::NvDisplayIds * ids, nv::NvU32 * count, nv::NvU32 flags), \
+      (gpu, ids, count, flags))                                                                   \
+    X(NvAPI_DISP_GetTiming, (nv::NvU32 displayId, nv::NvTimingInput * input, nv::NvTiming * timing), \
+      (displayId, input, timing))
 
 namespace nv {
 

@@ -19,7 +19,33 @@
     X(NvAPI_I2CRead, 0x2FDE12C5)                                  \
     X(NvAPI_I2CWrite, 0xE812EB07)                                 \
     X(NvPriv_GPU_GetMemoryType, 0x57F7CAAC)                       \
-    X(NvPriv_GPU_GetMemoryMaker, 0x42AEA16A)
+    X(NvPriv_GPU_GetMemoryMaker, 0x42AEA16A)                      \
+    X(NvAPI_GPU_GetCurrentPstate, 0x927DA4F6)                     \
+    X(NvAPI_GPU_GetPstates20, 0x6FF81213)                         \
+    X(NvAPI_GPU_SetPstates20, 0x0F4DAE6B)                         \
+    X(NvAPI_GPU_GetAllClockFrequencies, 0xDCB616C3)               \
+    X(NvPriv_GPU_GetVoltageDomainsStatus, 0xC16C7E2C)             \
+    X(NvPriv_GPU_GetVoltRailsStatus, 0x465F9BCF)                  \
+    X(NvPriv_GPU_GetVoltRailsControl, 0x9DF23CA1)                 \
+    X(NvAPI_GPU_ClientVoltRailsSetControl, 0xB9306D9B)            \
+    X(NvAPI_GPU_ClockClientClkDomainsGetInfo, 0x64B43A6A)         \
+    X(NvAPI_GPU_ClockClientClkVfPointsGetInfo, 0x507B4B59)        \
+    X(NvAPI_GPU_ClockClientClkVfPointsGetControl, 0x23F1B133)     \
+    X(NvAPI_GPU_ClockClientClkVfPointsSetControl, 0x0733E009)     \
+    X(NvAPI_GPU_GetThermalSettings, 0xE3640A56)                   \
+    X(NvPriv_GPU_GetCoolerSettings, 0xDA141340)                   \
+    X(NvAPI_GPU_SetCoolerLevels, 0x891FA0AE)                      \
+    X(NvAPI_GPU_ClientFanCoolersSetControl, 0xA58971A5)           \
+    X(NvPriv_GPU_SetFanControlMode, 0x44CD3014)                   \
+    X(NvPriv_GPU_GetPowerPoliciesInfo, 0x34206D86)                \
+    X(NvPriv_GPU_GetPowerPoliciesStatus, 0x70916171)              \
+    X(NvAPI_GPU_ClientPowerPoliciesSetStatus, 0xAD95F5ED)         \
+    X(NvPriv_GPU_GetThermalPoliciesInfo, 0x0D258BB5)              \
+    X(NvPriv_GPU_GetThermalPoliciesStatus, 0xE9C425A1)            \
+    X(NvAPI_GPU_ClientThermalPoliciesSetStatus, 0x34C0B13D)       \
+    X(NvAPI_GPU_GetDynamicPstatesInfoEx, 0x60DED2ED)              \
+    X(NvAPI_GPU_GetConnectedDisplayIds, 0x0078DBA2)               \
+    X(NvAPI_DISP_GetTiming, 0x175167E9)
 
 namespace nv {
 

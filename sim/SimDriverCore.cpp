@@ -1,19 +1,26 @@
 #include "sim/SimDriverCore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "nvapi/NvApiFunctions.h"
+#include "sim/SimCall.h"
 #include "sim/SimControl.h"
 #include "sim/SimGpuTable.h"
 #include "sim/SimJournal.h"
 #include "sim/SimPaths.h"
+#include "sim/SimPerformance.h"
 
 using namespace nv;
 
 namespace sim {
+
+#define BRV_SIM_USING(name) using driver::Sim_##name;
+BRV_SIM_PERF_FUNCTIONS(BRV_SIM_USING)
+#undef BRV_SIM_USING
 
 namespace {
 
@@ -22,6 +29,8 @@ const auto g_loadTime = std::chrono::steady_clock::now();
 // Larger transfers are refused: no I2C device of a card takes them, and the
 // simulator would otherwise allocate whatever a bad record asks for.
 constexpr uint32_t kMaxI2cData = 65536;
+
+} // namespace
 
 struct State {
     std::mutex lock;
@@ -32,6 +41,8 @@ struct State {
     std::string loadError;
     std::map<uint32_t, std::map<int, int>> counts; // interface id -> GPU index (-1 none) -> calls
 };
+
+namespace {
 
 // Never destroyed: a thread may still call while the process ends.
 State& S()
@@ -88,68 +99,80 @@ int InstallFile(State& s, const std::u16string& path)
     return Install(s, text, Utf8(path));
 }
 
-// One driver call: holds the lock, checks the common conditions, counts and
-// journals the result.
-class Call {
-public:
-    explicit Call(InterfaceId id) : state_(S()), hold_(state_.lock), id_(static_cast<uint32_t>(id))
-    {
-        ConfigureJournalFromEnvironment(state_);
-    }
+std::mutex& StateMutex(State& s) { return s.lock; }
 
-    // False (with early set) when the driver is not initialised.
-    bool Start()
-    {
-        if (state_.initialized)
-            return true;
-        early = NVAPI_API_NOT_INITIALIZED;
+} // namespace
+
+Call::Call(InterfaceId id) : state_(S()), hold_(StateMutex(state_)), id_(static_cast<uint32_t>(id))
+{
+    ConfigureJournalFromEnvironment(state_);
+}
+
+bool Call::Start()
+{
+    if (state_.initialized)
+        return true;
+    early = NVAPI_API_NOT_INITIALIZED;
+    return false;
+}
+
+bool Call::StartGpu(NvPhysicalGpuHandle handle)
+{
+    if (!Start())
+        return false;
+    for (size_t i = 0; i < World().gpus.size(); ++i)
+        if (handle == GpuHandle(i))
+            gpu = &World().gpus[i];
+    if (!gpu)
+        early = NVAPI_EXPECTED_PHYSICAL_GPU_HANDLE;
+    return gpu != nullptr;
+}
+
+bool Call::Injected()
+{
+    const int32_t* status = World().Injected(id_, gpu);
+    if (status)
+        early = *status;
+    return status != nullptr;
+}
+
+bool Call::Refuses(uint32_t version) const { return World().Refuses(id_, gpu, version); }
+
+bool Call::RefusesRecord(uint32_t versionWord) const { return World().RefusesRecord(id_, gpu, versionWord); }
+
+NvStatus Call::Finish(NvStatus status, const I2cJournalFields* i2c, const std::string& fields)
+{
+    int index = gpu ? gpu->index : -1;
+    ++state_.counts[id_][index];
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_loadTime);
+    state_.journal.Append(JournalRecord{ms.count(), index, InterfaceNameById(id_), status, i2c, fields});
+    return status;
+}
+
+SimWorld& Call::World() const { return *state_.world; }
+
+bool BeginRecord(Call& c, NvPhysicalGpuHandle handle, const void* record, std::initializer_list<uint32_t> words,
+                 JsonFields& fields, uint32_t* word)
+{
+    if (!c.StartGpu(handle) || c.Injected())
+        return false;
+    if (!record) {
+        c.early = NVAPI_INVALID_ARGUMENT;
         return false;
     }
-
-    // Start, then the handle must be one of our GPUs.
-    bool StartGpu(NvPhysicalGpuHandle handle)
-    {
-        if (!Start())
-            return false;
-        for (size_t i = 0; i < World().gpus.size(); ++i)
-            if (handle == GpuHandle(i))
-                gpu = &World().gpus[i];
-        if (!gpu)
-            early = NVAPI_EXPECTED_PHYSICAL_GPU_HANDLE;
-        return gpu != nullptr;
+    uint32_t w;
+    memcpy(&w, record, sizeof w);
+    fields.Num("ver", VersionNumber(w)).Num("size", static_cast<long long>(VersionSize(w)));
+    if (std::find(words.begin(), words.end(), w) == words.end() || c.RefusesRecord(w)) {
+        c.early = NVAPI_INCOMPATIBLE_STRUCT_VERSION;
+        return false;
     }
+    if (word)
+        *word = w;
+    return true;
+}
 
-    // True (with early set) when the scenario injects a status for this call.
-    bool Injected()
-    {
-        const int32_t* status = World().Injected(id_, gpu);
-        if (status)
-            early = *status;
-        return status != nullptr;
-    }
-
-    bool Refuses(uint32_t version) const { return World().Refuses(id_, gpu, version); }
-
-    NvStatus Finish(NvStatus status, const I2cJournalFields* i2c = nullptr)
-    {
-        int index = gpu ? gpu->index : -1;
-        ++state_.counts[id_][index];
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_loadTime);
-        state_.journal.Append(JournalRecord{ms.count(), index, InterfaceNameById(id_), status, i2c});
-        return status;
-    }
-
-    SimWorld& World() const { return *state_.world; } // loaded whenever initialised
-    State& state() { return state_; }
-
-    NvStatus early = NVAPI_OK;
-    SimGpu* gpu = nullptr;
-
-private:
-    State& state_;
-    std::lock_guard<std::mutex> hold_;
-    uint32_t id_;
-};
+namespace {
 
 // ---- NVAPI functions ----
 
@@ -502,7 +525,8 @@ void __cdecl SimReset()
     X(NvAPI_I2CRead)                                                                                        \
     X(NvAPI_I2CWrite)                                                                                       \
     X(NvPriv_GPU_GetMemoryType)                                                                             \
-    X(NvPriv_GPU_GetMemoryMaker)
+    X(NvPriv_GPU_GetMemoryMaker)                                                                            \
+    BRV_SIM_PERF_FUNCTIONS(X)
 
 void* QueryInterface(uint32_t id)
 {

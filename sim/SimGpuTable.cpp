@@ -41,13 +41,24 @@ const int32_t* SimWorld::Injected(uint32_t id, const SimGpu* gpu) const
     return it == rules.status.end() ? nullptr : &it->second;
 }
 
-bool SimWorld::Refuses(uint32_t id, const SimGpu* gpu, uint32_t version) const
+bool SimWorld::RefusesRecord(uint32_t id, const SimGpu* gpu, uint32_t versionWord) const
 {
+    // An entry without a size has size 0 and names every layout of its version.
     auto in = [&](const FunctionRules& r) {
         auto it = r.refused.find(id);
-        return it != r.refused.end() && std::count(it->second.begin(), it->second.end(), version) > 0;
+        if (it == r.refused.end())
+            return false;
+        for (uint32_t entry : it->second)
+            if (entry == versionWord || (entry == (versionWord & 0xFFFF0000u)))
+                return true;
+        return false;
     };
     return (gpu && in(gpu->rules)) || in(rules);
+}
+
+bool SimWorld::Refuses(uint32_t id, const SimGpu* gpu, uint32_t version) const
+{
+    return RefusesRecord(id, gpu, version << 16);
 }
 
 namespace {
@@ -68,11 +79,28 @@ FunctionRules ReadRules(const ValueStore& values)
                 rules.status[id] = values.Signed(key, 0);
                 continue;
             }
+            // "<version>" or "<version>:<size>" (one layout of a version), by commas or blanks.
             std::vector<uint32_t>& refused = rules.refused[id];
-            for (int32_t v : values.IntList(key)) {
-                if (v < 1 || v > 0xFFFF)
-                    values.Fail(key, "record versions are 1 to 65535");
-                refused.push_back(static_cast<uint32_t>(v));
+            std::string text = values.Text(key);
+            for (char& ch : text)
+                if (ch == ',' || ch == '\t')
+                    ch = ' ';
+            size_t pos = 0;
+            while ((pos = text.find_first_not_of(' ', pos)) != std::string::npos) {
+                size_t end = text.find(' ', pos);
+                std::string word = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+                pos = end;
+                size_t colon = word.find(':');
+                uint64_t version = 0, size = 0;
+                bool ok = ParseUnsigned(word.substr(0, colon), false, version) && version >= 1 && version <= 0xFFFF &&
+                          (colon == std::string::npos ||
+                           (ParseUnsigned(word.substr(colon + 1), false, size) && size >= 1 && size <= 0xFFFF));
+                if (!ok) {
+                    values.Fail(key, "'" + word + "' in the list: record versions are 1 to 65535, optionally with "
+                                     "':<size in bytes>'");
+                    continue;
+                }
+                refused.push_back(static_cast<uint32_t>(size | version << 16));
             }
         }
     }
@@ -162,6 +190,7 @@ void ReadGpu(SimGpu& gpu, const GpuSection& section, const ValueStore& driver)
     gpu.memoryType = v.Int("memory.type", 0);
     gpu.memoryMaker = v.Int("memory.maker", 0);
     gpu.rules = ReadRules(v);
+    ReadPerformance(gpu.perf, v);
     ReadDevices(gpu, v, driver);
 }
 

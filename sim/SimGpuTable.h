@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/SimI2c.h"
+#include "sim/SimPerformance.h"
 #include "sim/SimScenario.h"
 
 namespace sim {
@@ -32,6 +33,7 @@ struct SimGpu {
     std::string name;
     uint32_t memoryKb = 0, memoryType = 0, memoryMaker = 0;
     FunctionRules rules;
+    SimPerformance perf; // clocks, voltage, cooling, policies, displays
     std::map<uint8_t, std::unique_ptr<SimI2cDevice>> devices; // by 8-bit address
     std::vector<std::unique_ptr<ValueStore>> deviceSettings;  // kept for the devices' lifetime
     const ValueStore* values = nullptr; // every key of the section, for values read at call time
@@ -48,6 +50,9 @@ struct SimWorld {
     const int32_t* Injected(uint32_t id, const SimGpu* gpu) const;
     // Whether the GPU or the driver refuses this record version.
     bool Refuses(uint32_t id, const SimGpu* gpu, uint32_t version) const;
+    // The same for a whole version word: refused by its version or by its
+    // version and size.
+    bool RefusesRecord(uint32_t id, const SimGpu* gpu, uint32_t versionWord) const;
 };
 
 // The world of a scenario text, or nullptr with the messages (one a line,

@@ -56,7 +56,19 @@ std::string JournalLine(const JournalRecord& r)
                 ",\"ddc\":" + std::to_string(i->ddc) + ",\"speed\":" + NumberOrNull(i->speed) +
                 ",\"ver\":" + std::to_string(i->version);
     }
-    return line + "}";
+    return line + r.fields + "}";
+}
+
+JsonFields& JsonFields::Num(const char* name, long long value)
+{
+    text_ += ",\"" + JsonEscape(name) + "\":" + std::to_string(value);
+    return *this;
+}
+
+JsonFields& JsonFields::Str(const char* name, const std::string& value)
+{
+    text_ += ",\"" + JsonEscape(name) + "\":" + Quoted(value);
+    return *this;
 }
 
 bool Journal::Open(const std::u16string& windowsPath, bool truncate)

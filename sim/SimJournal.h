@@ -19,12 +19,25 @@ struct I2cJournalFields {
     int version;
 };
 
+// Further fields of a call's line, for the records it was handed: each
+// added as "name":value after the common fields.
+class JsonFields {
+public:
+    JsonFields& Num(const char* name, long long value);
+    JsonFields& Str(const char* name, const std::string& value);
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_; // ,"name":value...
+};
+
 struct JournalRecord {
     int64_t t;
     int gpu;
     std::string fn;
     int32_t status;
     const I2cJournalFields* i2c; // nullptr for other calls
+    std::string fields;          // JsonFields::Text() of the call, may be empty
 };
 
 std::string JsonEscape(const std::string& text);

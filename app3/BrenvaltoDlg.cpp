@@ -1,0 +1,304 @@
+#include "app3/BrenvaltoDlg.h"
+
+#include "app3/BrenvaltoApp.h"
+#include "gpu/ProfileFile.h"
+#include "res3/resource.h"
+#include "widgets/AppResources.h"
+#include "widgets/MsgDlg.h"
+#include "widgets/WindowHelpers.h"
+
+namespace {
+
+constexpr UINT kTrayIconId = 128;
+
+enum Timer : UINT_PTR {
+    kFanTimer = 1,         // 500 ms
+    kTemperatureTimer = 2, // 100 ms
+    kClockTimer = 3,       // 100 ms
+    kMinimizeTimer = 4,    // 500 ms, acts once
+    kAutoOverclockTimer = 5, // 1000 ms, acts once
+};
+
+} // namespace
+
+CBrenvaltoDlg::CBrenvaltoDlg() : CBkDialogST(IDD_BRENVALTO_DIALOG)
+{
+    m_hIcon = LoadIconW(BrvGetInstanceHandle(), MAKEINTRESOURCEW(IDI_MAINFRAME));
+    MapMessage(WM_TRAY_NOTIFY, &CBrenvaltoDlg::OnTrayNotify);
+    MapMessage(WM_QUERYDRAGICON, &CBrenvaltoDlg::OnQueryDragIcon);
+    MapCommand(IDC_MINIMIZE, BN_CLICKED, &CBrenvaltoDlg::OnMinimizeButton);
+    MapCommand(IDC_CLOSE, BN_CLICKED, &CBrenvaltoDlg::OnCloseButton);
+    SetSwallowEnterEscape(TRUE);
+}
+
+CBrenvaltoDlg::~CBrenvaltoDlg()
+{
+    RemoveTrayIcon();
+}
+
+void CBrenvaltoDlg::DoDataExchange(CDataExchange* dx)
+{
+    CBkDialogST::DoDataExchange(dx);
+}
+
+BOOL CBrenvaltoDlg::PreTranslateMessage(MSG* msg)
+{
+    return CBkDialogST::PreTranslateMessage(msg);
+}
+
+BOOL CBrenvaltoDlg::OnInitDialog()
+{
+    // 1. The kit's initialisation and the window icon.
+    CBkDialogST::OnInitDialog();
+    SendMessage(WM_SETICON, ICON_BIG, LPARAM(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, LPARAM(m_hIcon));
+
+    // 2. The private fonts (missing files are not reported).
+    g_AppResources.FontCollectionHolder = new gfx::PrivateFontCollection*(&Fonts);
+    g_AppResources.AddPrivateFont(u"Tungsten-Medium.ttf");
+    g_AppResources.AddPrivateFont(u"Vermin Vibes 2 Soft.ttf");
+
+    // 3. 1000 x 470 where it stands.
+    SetWindowPos(nullptr, 0, 0, 1000, 470, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // 4. The folders.
+    char16_t folder[MAX_PATH] = {};
+    GetWindowModuleDir(m_hWnd, folder);
+    ProgramFolder = folder;
+    ResourcesFolder = ProgramFolder + u"\\Resources\\";
+    OcFolder = ProgramFolder + u"\\OC\\";
+
+    // 5. Background, dragged from anywhere; the main window stays rectangular.
+    SetBitmap(IDB_MAIN_BG);
+    ActivateEasyMoveMode(TRUE);
+
+    // 6. NVAPI; failures are told and start-up goes on.
+    int started = Device.Initialize();
+    if (started == 1)
+        ShowMessage(MsgDlgQuestion, u"Initial nvapi failed!");
+    else if (started == 2)
+        ShowMessage(MsgDlgQuestion, u"NvAPI_EnumPhysicalGPUs failed");
+    if (started != 0)
+        ShowMessage(MsgDlgQuestion, u"Application will not work normally!");
+
+    // 7. The configuration file is named after the first GPU.
+    ConfigFile = CString(ConfigFileName(Device.DeviceId).c_str());
+
+    // 8-12. Classification, the NvLink check, the fan point-curve, settings.
+    IdentifyBoard();
+    if (Device.GpuCount >= 2) {
+        if (NvLinkToolGpu == 0)
+            QuerySliState();
+        else
+            RunNvLinkTool();
+    }
+    CurrentGpu = Device.CurrentIndex;
+    ReadFanPointCurve();
+    LoadSettings();
+
+    // 13-17.
+    ReadStartupValues();
+    QueryIlluminationDevices();
+    ProbeLightingController();
+    // The firmware update may have ended the window: nothing more may start
+    // with a window that is going away.
+    if (IsEnding())
+        return TRUE;
+    for (int gpu = 0; gpu < 4; ++gpu)
+        GpuLightingKind[gpu] = ProbeLightingKind(gpu);
+    LoadStartupSettings();
+
+    // 18-20.
+    LayoutWindow();
+    SetInitialButtonStates();
+    ReadGpuName();
+
+    // 21-29. The panels and the member dialogs.
+    m_panelRect = RECT{768, 95, 995, 399};
+    CreatePanels();
+    PrepareMemberDialogs();
+
+    // 30. BIOS controls only on the layouts that carry a BIOS switch.
+    bool bios = CurrentLightingKind == 4 && (LedELayout == 5 || LedELayout == 7 || LedELayout == 8);
+    ShowBiosControls(bios);
+    if (bios)
+        ReadBiosSwitchState();
+
+    // 31. Opacity.
+    if (Transparence != 0 && TransPercent <= 9)
+        SetWindowTransparency(TransPercent * 10 + 10, m_hWnd);
+
+    // 32-35. GPU polling, then the remote-control service.
+    StartGpuPolling();
+    StartRemoteControl();
+
+    // 36.
+    SetTimer(kFanTimer, 500);
+    SetTimer(kTemperatureTimer, 100);
+    SetTimer(kClockTimer, 100);
+    SetTimer(kMinimizeTimer, 500);
+    SetTimer(kAutoOverclockTimer, 1000);
+    return TRUE;
+}
+
+void CBrenvaltoDlg::SetInitialButtonStates()
+{
+    for (int id = IDC_GPU0; id <= IDC_GPU3; ++id)
+        SendDlgItemMessageW(m_hWnd, id, BM_SETSTATE, id == IDC_GPU0, 0);
+    SendDlgItemMessageW(m_hWnd, IDC_TUNING_PANEL, BM_SETSTATE, TRUE, 0);
+    SendDlgItemMessageW(m_hWnd, IDC_LIGHTING_PANEL, BM_SETSTATE, FALSE, 0);
+    if (CWnd* def = GetDlgItem(IDC_PANEL_DEFAULT))
+        def->MoveWindow(785, 415, 72, 19);
+    if (CWnd* apply = GetDlgItem(IDC_PANEL_APPLY))
+        apply->ShowWindow(SW_SHOW);
+    if (CWnd* lighting = GetDlgItem(IDC_LIGHTING_PANEL))
+        lighting->EnableWindow(CurrentLightingKind >= 1 && CurrentLightingKind <= 4);
+}
+
+void CBrenvaltoDlg::ShowBiosControls(bool show)
+{
+    for (int id : {IDC_BIOS, IDC_AMPLIFY_PICTURE, IDC_QUIET_PICTURE})
+        if (CWnd* control = GetDlgItem(id))
+            control->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CBrenvaltoDlg::OnTimer(UINT_PTR id)
+{
+    switch (id) {
+    case kFanTimer:
+        RunFanTimer();
+        break;
+    case kTemperatureTimer:
+        UpdateTemperatureGauge();
+        break;
+    case kClockTimer:
+        UpdateClockGauge();
+        break;
+    case kMinimizeTimer:
+        if (StartupMinimize) {
+            StartupMinimize = 0;
+            MinimizeToTray();
+            KillTimer(kMinimizeTimer);
+        }
+        break;
+    case kAutoOverclockTimer:
+        if (AutoOverClock) {
+            ApplyStartupOverclock();
+            KillTimer(kAutoOverclockTimer);
+        }
+        break;
+    }
+    CBkDialogST::OnTimer(id);
+}
+
+void CBrenvaltoDlg::MinimizeToTray()
+{
+    NOTIFYICONDATAW icon = {};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = m_hWnd;
+    icon.uID = kTrayIconId;
+    icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    icon.uCallbackMessage = WM_TRAY_NOTIFY;
+    icon.hIcon = m_hIcon;
+    lstrcpynW(icon.szTip, u"Brenvalto", ARRAYSIZE(icon.szTip));
+    if (Shell_NotifyIconW(NIM_ADD, &icon))
+        m_trayIcon = true;
+    ShowWindow(SW_HIDE);
+}
+
+void CBrenvaltoDlg::RemoveTrayIcon()
+{
+    if (!m_trayIcon || !m_hWnd)
+        return;
+    NOTIFYICONDATAW icon = {};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = m_hWnd;
+    icon.uID = kTrayIconId;
+    Shell_NotifyIconW(NIM_DELETE, &icon);
+    m_trayIcon = false;
+}
+
+LRESULT CBrenvaltoDlg::OnTrayNotify(WPARAM, LPARAM lParam)
+{
+    switch (LOWORD(lParam)) {
+    case WM_LBUTTONDBLCLK:
+        ShowWindow(SW_SHOW);
+        RemoveTrayIcon();
+        break;
+    case WM_RBUTTONUP: {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        SetForegroundWindow(m_hWnd);
+        HMENU menu = LoadMenuW(BrvGetInstanceHandle(), MAKEINTRESOURCEW(IDR_TRAY_MENU));
+        if (!menu)
+            break;
+        UINT command = TrackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON | TPM_RETURNCMD, cursor.x, cursor.y, 0,
+                                      m_hWnd, nullptr);
+        DestroyMenu(menu);
+        if (command == ID_TRAY_HOME) {
+            char16_t page[512] = {};
+            if (LoadStringW(BrvGetInstanceHandle(), IDS_HOME_PAGE, page, ARRAYSIZE(page)) > 0)
+                ShellExecuteW(m_hWnd, u"open", page, nullptr, nullptr, SW_SHOWNORMAL);
+        } else if (command == ID_TRAY_OPEN) {
+            ShowWindow(SW_SHOWNORMAL);
+            RemoveTrayIcon();
+        } else if (command == ID_TRAY_EXIT) {
+            CloseMainWindow();
+        }
+        break;
+    }
+    }
+    return 0;
+}
+
+void CBrenvaltoDlg::OnMinimizeButton()
+{
+    MinimizeToTray();
+}
+
+void CBrenvaltoDlg::OnCloseButton()
+{
+    CloseMainWindow();
+}
+
+// The close button and the tray's exit end the modal window; the tray icon
+// goes with it rather than lingering until the shell notices.
+void CBrenvaltoDlg::CloseMainWindow()
+{
+    RemoveTrayIcon();
+    EndDialog(IDOK);
+}
+
+void CBrenvaltoDlg::ApplyTransparency(int enabled, int index)
+{
+    Transparence = enabled;
+    TransPercent = index;
+    if (!m_hWnd)
+        return;
+    if (enabled != 0 && index >= 0 && index <= 9)
+        SetWindowTransparency(index * 10 + 10, m_hWnd);
+    else
+        ModifyStyleEx(WS_EX_LAYERED, 0);
+}
+
+void CBrenvaltoDlg::OnPaint()
+{
+    if (IsIconic(m_hWnd)) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, WPARAM(dc.m_hDC), 0);
+        RECT client;
+        GetClientRect(&client);
+        int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+        DrawIcon(dc, (client.right - cx + 1) / 2, (client.bottom - cy + 1) / 2, m_hIcon);
+        return;
+    }
+    CBkDialogST::OnPaint();
+}
+
+LRESULT CBrenvaltoDlg::OnQueryDragIcon(WPARAM, LPARAM)
+{
+    return LRESULT(m_hIcon);
+}
+
+void CBrenvaltoDlg::OnValueChanged(int, int) {}
+void CBrenvaltoDlg::OnValueReleased(int, int) {}

@@ -1,0 +1,142 @@
+// The main window of brenvalto3: owns the device object of the current GPU,
+// runs the program's whole start-up in its initialisation and keeps the
+// gauges and fans current with five timers afterwards.
+#pragma once
+#include <cstdint>
+
+#include "framework/Framework.h"
+#include "framework/gdiplus/Text.h"
+#include "gpu/NvGpuDevice.h"
+#include "widgets/Listeners.h"
+
+// Tray callback message.
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
+
+class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener {
+public:
+    CBrenvaltoDlg();
+    ~CBrenvaltoDlg() override;
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // OnValueChangedListener: the fan-speed slider.
+    void OnValueChanged(int controlId, int value) override;
+    void OnValueReleased(int controlId, int value) override;
+
+    void MinimizeToTray();
+    void RemoveTrayIcon();
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    // Called by the settings page: opacity on or off, index 0..9.
+    void ApplyTransparency(int enabled, int index);
+    // Start-up reads of the fan limits, clock offsets and default limits.
+    void ReadStartupValues();
+
+    // --- State that other parts of the program read or set.
+    NvGpuDevice Device;
+    CString OcFolder;
+    CString ProgramFolder;
+    CString ResourcesFolder;
+    CString ConfigFile;
+    CString GpuFullName;
+
+    // Board classification.
+    int SupportedModel = 0;
+    int FanTachRead = 0;
+    int McuBoard = -1;
+    int FanInterface = 0;
+
+    // Fan state.
+    int ShownFan = 1;
+    int PreviousShownFan = 1;
+    int ManualFanSpeed = 0;
+    int FanMode = 0;
+
+    int ProfileIndex = 255;
+    int ActivePanel = 0;
+    int CurrentGpu = 0;
+    int CurrentLightingKind = 0;
+    int LedDVariant = 0;
+    int GpuModelIndex = 255;
+    int TransPercent = 9;
+    int LedELayout = 0;
+    int NvLinkToolGpu = 0;
+    int LedESubVariant = 0;
+
+    // Section "Brenvalto" of the configuration file.
+    int Initialized = 0;
+    int AutoOverClock = 0;
+    int StartupMinimize = 0;
+    int Synchronize = 0;
+    int Transparence = 0;
+    int Top = 0;
+    int AudioMsg = 0;
+
+    int IapBoard = 0;
+    int ProfileChosen = 0;
+    int LedAVariant = 0;
+    int NvLinkActive = 0;
+    int TwoFans = 0;
+    int PointCurve = 0;
+
+    // Fan limits of the current GPU (percent).
+    int FanMinLevel = 0;
+    int FanMaxLevel = 100;
+
+    // At start the clock offsets and default limits; timer 3 then keeps the
+    // current graphics and memory clocks (MHz) in the first two.
+    int CoreValue = 0;
+    int MemValue = 0;
+    int PowerValue = 0;
+    int TempValue = 0;
+
+    int Fan1Percent = 0;
+    int Fan2Percent = 0;
+    int Temperature = 0;
+
+    gfx::PrivateFontCollection Fonts;
+
+    // Lighting-controller traffic of the GPU switch and the remote handlers.
+    CCriticalSection DialogLock{1024};
+
+    int GpuLightingKind[4] = {};
+
+protected:
+    void OnPaint() override;
+    void OnTimer(UINT_PTR id) override;
+
+private:
+    // Start-up steps and timer work whose parts live elsewhere in the program.
+    void IdentifyBoard();
+    void QuerySliState();
+    void RunNvLinkTool();
+    void ReadFanPointCurve();
+    void LoadSettings();
+    void QueryIlluminationDevices();
+    void ProbeLightingController();
+    int ProbeLightingKind(int gpu);
+    void LoadStartupSettings();
+    void LayoutWindow();
+    void ReadGpuName();
+    void CreatePanels();
+    void PrepareMemberDialogs();
+    void ReadBiosSwitchState();
+    void StartGpuPolling();
+    void StartRemoteControl();
+    void RunFanTimer();
+    void UpdateTemperatureGauge();
+    void UpdateClockGauge();
+    void ApplyStartupOverclock();
+
+    void SetInitialButtonStates();
+    void ShowBiosControls(bool show);
+    void OnMinimizeButton();
+    void OnCloseButton();
+    void CloseMainWindow();
+    LRESULT OnQueryDragIcon(WPARAM, LPARAM);
+
+    HICON m_hIcon = nullptr;
+    bool m_trayIcon = false;
+    RECT m_panelRect = {};
+};

@@ -1,2 +1,0 @@
-#include "framework/WinHeaders.h"
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }

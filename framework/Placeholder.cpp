@@ -1,1 +1,0 @@
-namespace brv { int framework_placeholder; }

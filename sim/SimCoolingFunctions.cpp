@@ -1,0 +1,393 @@
+// The driver's thermal, cooler, fan, power- and thermal-policy, load and
+// display functions.
+#include <cstring>
+
+#include "sim/SimCall.h"
+#include "sim/SimPerformance.h"
+
+using namespace nv;
+
+namespace sim {
+
+namespace {
+
+// The coolers a cooler index names: all for kCoolerTargetAll, else one.
+bool CoolerRange(const SimPerformance& perf, NvU32 cooler, size_t& first, size_t& end)
+{
+    if (cooler == kCoolerTargetAll) {
+        first = 0;
+        end = perf.coolers.size();
+        return true;
+    }
+    first = cooler;
+    end = cooler + 1;
+    return cooler < perf.coolers.size();
+}
+
+template <typename Record>
+void FillCoolers(const SimPerformance& perf, size_t first, size_t end, Record& r)
+{
+    size_t room = sizeof r.coolers / sizeof r.coolers[0];
+    r.count = static_cast<NvU32>(end - first < room ? end - first : room);
+    for (size_t i = 0; i < r.count; ++i) {
+        const SimCooler& s = perf.coolers[first + i];
+        NvCoolerHead& h = r.coolers[i].head;
+        h.type = 1;
+        h.controller = 1;
+        h.defaultMinLevel = h.currentMinLevel = s.min;
+        h.defaultMaxLevel = h.currentMaxLevel = s.max;
+        h.currentLevel = s.level;
+    }
+}
+
+template <typename Levels>
+NvStatus ApplyLevels(SimPerformance& perf, size_t first, size_t end, const Levels& r)
+{
+    size_t room = sizeof r.coolers / sizeof r.coolers[0];
+    // Checked first: a refused record changes no cooler.
+    for (size_t i = first; i < end && i - first < room; ++i) {
+        NvU32 policy = r.coolers[i - first].policy;
+        if (policy != 0 && policy != kCoolerPolicyManual && policy != kCoolerPolicyAuto)
+            return NVAPI_INVALID_ARGUMENT;
+        if (r.coolers[i - first].level > 100)
+            return NVAPI_INVALID_ARGUMENT;
+    }
+    for (size_t i = first; i < end && i - first < room; ++i) {
+        // Policy 0 leaves a cooler as it is.
+        if (r.coolers[i - first].policy == 0)
+            continue;
+        perf.coolers[i].level = r.coolers[i - first].level;
+        perf.coolers[i].policy = r.coolers[i - first].policy;
+    }
+    return NVAPI_OK;
+}
+
+} // namespace
+
+namespace driver {
+
+NvStatus __cdecl Sim_NvAPI_GPU_GetThermalSettings(NvPhysicalGpuHandle handle, NvU32 sensor, NvThermalSettings* info)
+{
+    Call c(InterfaceId::NvAPI_GPU_GetThermalSettings);
+    JsonFields f;
+    f.Num("sensor", sensor);
+    if (!BeginRecord(c, handle, info, {kThermalSettingsVer1, kThermalSettingsVer2}, f))
+        return c.Finish(c.early, f);
+    if (sensor != kThermalTargetAll && sensor != 0)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    memset(&info->count, 0, sizeof *info - sizeof info->version);
+    info->count = 1;
+    info->sensors[0] = {1, 0, 127, c.gpu->perf.temperature, 1};
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetCoolerSettings(NvPhysicalGpuHandle handle, NvU32 cooler, void* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_GetCoolerSettings);
+    JsonFields f;
+    f.Num("cooler", cooler);
+    NvU32 word;
+    if (!BeginRecord(c, handle, info,
+                     {kCoolerSettingsVer4, kCoolerSettingsVer2, kCoolerSettingsVer1, kCoolerSettingsVer1Short}, f,
+                     &word))
+        return c.Finish(c.early, f);
+    size_t first, end;
+    if (!CoolerRange(c.gpu->perf, cooler, first, end))
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    memset(static_cast<NvU8*>(info) + 4, 0, VersionSize(word) - 4);
+    if (word == kCoolerSettingsVer4)
+        FillCoolers(c.gpu->perf, first, end, *static_cast<NvCoolerSettingsV4*>(info));
+    else if (word == kCoolerSettingsVer1Short)
+        FillCoolers(c.gpu->perf, first, end, *static_cast<NvCoolerSettingsV1Short*>(info));
+    else
+        FillCoolers(c.gpu->perf, first, end, *static_cast<NvCoolerSettingsV2*>(info));
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvAPI_GPU_SetCoolerLevels(NvPhysicalGpuHandle handle, NvU32 cooler, void* levels)
+{
+    Call c(InterfaceId::NvAPI_GPU_SetCoolerLevels);
+    JsonFields f;
+    f.Num("cooler", cooler);
+    NvU32 word;
+    if (!BeginRecord(c, handle, levels, {kCoolerLevelsVer1, kCoolerLevelsVer1Short}, f, &word))
+        return c.Finish(c.early, f);
+    const auto* head = static_cast<const NvCoolerLevels3*>(levels);
+    f.Num("level", head->coolers[0].level).Num("policy", head->coolers[0].policy);
+    size_t first, end;
+    if (!CoolerRange(c.gpu->perf, cooler, first, end))
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    NvStatus status = word == kCoolerLevelsVer1
+                          ? ApplyLevels(c.gpu->perf, first, end, *static_cast<const NvCoolerLevels20*>(levels))
+                          : ApplyLevels(c.gpu->perf, first, end, *head);
+    return c.Finish(status, f);
+}
+
+NvStatus __cdecl Sim_NvAPI_GPU_ClientFanCoolersSetControl(NvPhysicalGpuHandle handle, NvFanCoolersControl* info)
+{
+    Call c(InterfaceId::NvAPI_GPU_ClientFanCoolersSetControl);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kFanCoolersControlVer1}, f))
+        return c.Finish(c.early, f);
+    std::string entries;
+    for (NvU32 i = 0; i < info->count && i < static_cast<NvU32>(kMaxFanCoolers); ++i)
+        entries += (entries.empty() ? "" : ",") + std::to_string(info->entries[i].coolerId) + ":" +
+                   std::to_string(info->entries[i].level) + ":" + std::to_string(info->entries[i].controlMode);
+    f.Num("flags", info->flags).Num("count", info->count).Str("entries", entries);
+    std::vector<SimFan>& fans = c.gpu->perf.fans;
+    if (info->count > static_cast<NvU32>(kMaxFanCoolers))
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    // Back to the driver's control: the entries are not looked at.
+    if (info->flags & 1) {
+        for (auto& fan : fans)
+            fan.manual = false;
+        return c.Finish(NVAPI_OK, f);
+    }
+    for (NvU32 i = 0; i < info->count; ++i) {
+        const auto& e = info->entries[i];
+        if (e.coolerId < 1 || e.coolerId > fans.size() || e.level > 100)
+            return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    }
+    for (NvU32 i = 0; i < info->count; ++i) {
+        SimFan& fan = fans[info->entries[i].coolerId - 1];
+        fan.level = info->entries[i].level;
+        fan.manual = (info->entries[i].controlMode & 1) != 0;
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_SetFanControlMode(NvPhysicalGpuHandle handle, NvFanControlMode* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_SetFanControlMode);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kFanControlModeVer1}, f))
+        return c.Finish(c.early, f);
+    std::string entries;
+    for (NvU32 i = 0; i < info->count && i < static_cast<NvU32>(kMaxFanCoolers); ++i)
+        entries += (entries.empty() ? "" : ",") + std::to_string(info->entries[i].fan) + ":" +
+                   std::to_string(info->entries[i].mode);
+    f.Num("count", info->count).Str("entries", entries);
+    std::vector<SimFan>& fans = c.gpu->perf.fans;
+    if (info->count > kMaxFanCoolers)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (NvU32 i = 0; i < info->count; ++i)
+        if (info->entries[i].fan >= fans.size())
+            return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (NvU32 i = 0; i < info->count; ++i)
+        fans[info->entries[i].fan].modeFlag = info->entries[i].mode & 1;
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetPowerPoliciesInfo(NvPhysicalGpuHandle handle, NvPowerPoliciesInfo* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_GetPowerPoliciesInfo);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kPowerPoliciesInfoVer2}, f))
+        return c.Finish(c.early, f);
+    const SimPerformance& perf = c.gpu->perf;
+    memset(&info->valid, 0, sizeof *info - sizeof info->version);
+    info->valid = perf.powerValid ? 1 : 0;
+    info->count = static_cast<NvU8>(ClaimedCount(perf.claimed.powerPolicies, perf.power.size()));
+    for (size_t i = 0; i < perf.power.size(); ++i) {
+        auto& e = info->entries[i];
+        e.policyId = perf.power[i].id;
+        e.minimum = perf.power[i].min;
+        e.defaultValue = perf.power[i].def;
+        e.maximum = perf.power[i].max;
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetPowerPoliciesStatus(NvPhysicalGpuHandle handle, NvPowerPoliciesStatus* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_GetPowerPoliciesStatus);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kPowerPoliciesStatusVer2}, f))
+        return c.Finish(c.early, f);
+    f.Num("count", info->count);
+    if (info->count > kMaxPolicies)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (NvU32 i = 0; i < info->count; ++i)
+        if (!FindBy(c.gpu->perf.power, &SimPowerPolicy::id, info->entries[i].policyId))
+            return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (NvU32 i = 0; i < info->count; ++i) {
+        const SimPowerPolicy& p = *FindBy(c.gpu->perf.power, &SimPowerPolicy::id, info->entries[i].policyId);
+        info->entries[i].flags = p.flags;
+        info->entries[i].target = p.target;
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvAPI_GPU_ClientPowerPoliciesSetStatus(NvPhysicalGpuHandle handle, NvPowerPoliciesStatus* info)
+{
+    Call c(InterfaceId::NvAPI_GPU_ClientPowerPoliciesSetStatus);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kPowerPoliciesStatusVer2}, f))
+        return c.Finish(c.early, f);
+    std::string entries;
+    for (NvU32 i = 0; i < info->count && i < static_cast<NvU32>(kMaxPolicies); ++i)
+        entries += (entries.empty() ? "" : ",") + std::to_string(info->entries[i].policyId) + ":" +
+                   std::to_string(info->entries[i].flags) + ":" + std::to_string(info->entries[i].target);
+    f.Num("count", info->count).Str("entries", entries);
+    if (info->count == 0 || info->count > kMaxPolicies)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (NvU32 i = 0; i < info->count; ++i) {
+        const SimPowerPolicy* p = FindBy(c.gpu->perf.power, &SimPowerPolicy::id, info->entries[i].policyId);
+        if (!p || info->entries[i].target < p->min || info->entries[i].target > p->max)
+            return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    }
+    for (NvU32 i = 0; i < info->count; ++i) {
+        SimPowerPolicy& p = *FindBy(c.gpu->perf.power, &SimPowerPolicy::id, info->entries[i].policyId);
+        p.target = info->entries[i].target;
+        p.flags = info->entries[i].flags;
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetThermalPoliciesInfo(NvPhysicalGpuHandle handle, NvThermalPoliciesInfo* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_GetThermalPoliciesInfo);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kThermalPoliciesInfoVer3}, f))
+        return c.Finish(c.early, f);
+    const SimPerformance& perf = c.gpu->perf;
+    memset(&info->valid, 0, sizeof *info - sizeof info->version);
+    info->valid = perf.thermalValid ? 1 : 0;
+    info->count = static_cast<NvU8>(ClaimedCount(perf.claimed.thermalPolicies, perf.thermal.size()));
+    for (size_t i = 0; i < perf.thermal.size(); ++i) {
+        auto& e = info->entries[i];
+        e.controller = perf.thermal[i].controller;
+        e.minimum = perf.thermal[i].min;
+        e.defaultValue = perf.thermal[i].def;
+        e.maximum = perf.thermal[i].max;
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetThermalPoliciesStatus(NvPhysicalGpuHandle handle, NvThermalPoliciesStatus* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_GetThermalPoliciesStatus);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kThermalPoliciesStatusVer3}, f))
+        return c.Finish(c.early, f);
+    f.Num("count", info->count);
+    if (info->count > kMaxPolicies)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (NvU32 i = 0; i < info->count; ++i)
+        if (!FindBy(c.gpu->perf.thermal, &SimThermalPolicy::controller, info->entries[i].controller))
+            return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (NvU32 i = 0; i < info->count; ++i) {
+        const SimThermalPolicy& p = *FindBy(c.gpu->perf.thermal, &SimThermalPolicy::controller, info->entries[i].controller);
+        info->entries[i].target = p.target;
+        info->entries[i].flags = p.flags;
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvAPI_GPU_ClientThermalPoliciesSetStatus(NvPhysicalGpuHandle handle,
+                                                              NvThermalPoliciesStatus* info)
+{
+    Call c(InterfaceId::NvAPI_GPU_ClientThermalPoliciesSetStatus);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kThermalPoliciesStatusVer3}, f))
+        return c.Finish(c.early, f);
+    std::string entries;
+    for (NvU32 i = 0; i < info->count && i < static_cast<NvU32>(kMaxPolicies); ++i)
+        entries += (entries.empty() ? "" : ",") + std::to_string(info->entries[i].controller) + ":" +
+                   std::to_string(info->entries[i].target) + ":" + std::to_string(info->entries[i].flags);
+    f.Num("count", info->count).Str("entries", entries);
+    if (info->count == 0 || info->count > kMaxPolicies)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (NvU32 i = 0; i < info->count; ++i) {
+        const SimThermalPolicy* p = FindBy(c.gpu->perf.thermal, &SimThermalPolicy::controller, info->entries[i].controller);
+        if (!p || info->entries[i].target < p->min || info->entries[i].target > p->max)
+            return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    }
+    for (NvU32 i = 0; i < info->count; ++i) {
+        SimThermalPolicy& p = *FindBy(c.gpu->perf.thermal, &SimThermalPolicy::controller, info->entries[i].controller);
+        p.target = info->entries[i].target;
+        p.flags = info->entries[i].flags;
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvAPI_GPU_GetDynamicPstatesInfoEx(NvPhysicalGpuHandle handle, NvDynamicPstatesInfo* info)
+{
+    Call c(InterfaceId::NvAPI_GPU_GetDynamicPstatesInfoEx);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kDynamicPstatesInfoVer1}, f))
+        return c.Finish(c.early, f);
+    const SimPerformance& perf = c.gpu->perf;
+    memset(&info->flags, 0, sizeof *info - sizeof info->version);
+    info->utilization[kUtilizationGpu] = {perf.hasGpuLoad ? 1u : 0u, perf.gpuLoad};
+    info->utilization[kUtilizationFrameBuffer] = {perf.hasFbLoad ? 1u : 0u, perf.fbLoad};
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvAPI_GPU_GetConnectedDisplayIds(NvPhysicalGpuHandle handle, NvDisplayIds* ids, NvU32* count,
+                                                      NvU32 flags)
+{
+    Call c(InterfaceId::NvAPI_GPU_GetConnectedDisplayIds);
+    JsonFields f;
+    if (!c.StartGpu(handle) || c.Injected())
+        return c.Finish(c.early, f);
+    if (!count)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    const auto& displays = c.gpu->perf.displays;
+    f.Num("flags", flags).Num("count", *count).Num("buffer", ids ? 1 : 0);
+    // Without a buffer the caller asks for the number only.
+    if (!ids) {
+        *count = static_cast<NvU32>(displays.size());
+        return c.Finish(NVAPI_OK, f);
+    }
+    if (*count < displays.size())
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (size_t i = 0; i < displays.size(); ++i)
+        if (ids[i].version != kDisplayIdsVer3)
+            return c.Finish(NVAPI_INCOMPATIBLE_STRUCT_VERSION, f);
+    for (size_t i = 0; i < displays.size(); ++i) {
+        ids[i].connectorType = 0;
+        ids[i].displayId = displays[i].id;
+        ids[i].flags = 1; // connected
+    }
+    *count = static_cast<NvU32>(displays.size());
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvAPI_DISP_GetTiming(NvU32 displayId, NvTimingInput* input, NvTiming* timing)
+{
+    Call c(InterfaceId::NvAPI_DISP_GetTiming);
+    JsonFields f;
+    char id[16];
+    snprintf(id, sizeof id, "%08x", displayId);
+    f.Str("display", id);
+    if (!c.Start())
+        return c.Finish(c.early, f);
+    // The display's GPU answers, so that its injections apply.
+    const SimDisplay* display = nullptr;
+    for (auto& g : c.World().gpus)
+        for (const auto& d : g.perf.displays)
+            if (!display && d.id == displayId) {
+                display = &d;
+                c.gpu = &g;
+            }
+    if (c.Injected())
+        return c.Finish(c.early, f);
+    if (!input || !timing)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    f.Num("ver", VersionNumber(input->version));
+    if (input->version != kTimingInputVer1 || c.RefusesRecord(input->version))
+        return c.Finish(NVAPI_INCOMPATIBLE_STRUCT_VERSION, f);
+    f.Num("width", input->width).Num("height", input->height)
+        .Num("rr_milli", static_cast<long long>(input->refreshRate * 1000.0f + 0.5f))
+        .Num("flags", input->flags).Num("type", input->type);
+    if (!display)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    memset(timing, 0, sizeof *timing);
+    timing->pixelClock = display->pixelClock;
+    return c.Finish(NVAPI_OK, f);
+}
+
+} // namespace driver
+
+} // namespace sim

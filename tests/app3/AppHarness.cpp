@@ -1,0 +1,257 @@
+#include "tests/app3/AppHarness.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace apptest {
+
+namespace {
+
+std::u16string Env(const char* name)
+{
+    char buffer[2048];
+    DWORD n = GetEnvironmentVariableA(name, buffer, sizeof(buffer));
+    std::u16string out;
+    for (DWORD i = 0; i < n && i < sizeof(buffer); ++i)
+        out += char16_t(static_cast<unsigned char>(buffer[i]));
+    return out;
+}
+
+std::u16string WindowsPath(std::u16string path)
+{
+    if (!path.empty() && path[0] == u'/') {
+        for (auto& c : path)
+            if (c == u'/')
+                c = u'\\';
+        path = u"Z:" + path;
+    }
+    return path;
+}
+
+bool CopyTree(const std::u16string& from, const std::u16string& to)
+{
+    CreateDirectoryW(to.c_str(), nullptr);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((from + u"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do {
+        std::u16string name = found.cFileName;
+        if (name == u"." || name == u"..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = CopyTree(from + u"\\" + name, to + u"\\" + name) && ok;
+        else
+            ok = CopyFileW((from + u"\\" + name).c_str(), (to + u"\\" + name).c_str(), FALSE) && ok;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return ok;
+}
+
+void RemoveTree(const std::u16string& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + u"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::u16string name = found.cFileName;
+            if (name == u"." || name == u"..")
+                continue;
+            std::u16string path = folder + u"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+std::string Narrow(const std::u16string& text)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+struct WindowSearch {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lp)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == search->pid && IsWindowVisible(hwnd))
+        search->found.push_back(hwnd);
+    return TRUE;
+}
+
+std::u16string Caption(HWND hwnd)
+{
+    char16_t text[256] = {};
+    GetWindowTextW(hwnd, text, 256);
+    return text;
+}
+
+} // namespace
+
+AppUnderTest::AppUnderTest() = default;
+
+AppUnderTest::~AppUnderTest()
+{
+    if (pi_.hProcess) {
+        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(pi_.hProcess, 1);
+            WaitForSingleObject(pi_.hProcess, 5000);
+        }
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+    if (!folder_.empty())
+        RemoveTree(folder_);
+}
+
+bool AppUnderTest::Install()
+{
+    char16_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    static int serial = 0;
+    folder_ = std::u16string(temp) + u"brvapp-" + std::u16string(1, char16_t(u'a' + serial++ % 26));
+    char16_t pid[16];
+    wsprintfW(pid, u"-%u", GetCurrentProcessId());
+    folder_ += pid;
+    RemoveTree(folder_);
+    return CopyTree(WindowsPath(Env("BRV_DIST")), folder_);
+}
+
+bool AppUnderTest::WriteFile(const std::u16string& name, const std::string& text)
+{
+    HANDLE file = CreateFileW((folder_ + u"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = ::WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == text.size();
+}
+
+std::string AppUnderTest::ReadFile(const std::u16string& name) const
+{
+    HANDLE file = CreateFileW((folder_ + u"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::string();
+    std::string out;
+    char buffer[4096];
+    DWORD n = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &n, nullptr) && n > 0)
+        out.append(buffer, n);
+    CloseHandle(file);
+    return out;
+}
+
+bool AppUnderTest::Start(const std::string& scenario)
+{
+    if (!scenario.empty()) {
+        if (!WriteFile(u"scenario.scn", scenario))
+            return false;
+        SetEnvironmentVariableW(u"BRENVALTO_SIM", (folder_ + u"\\scenario.scn").c_str());
+    } else {
+        SetEnvironmentVariableW(u"BRENVALTO_SIM", nullptr);
+    }
+    SetEnvironmentVariableW(u"BRENVALTO_SIM_JOURNAL", JournalPath().c_str());
+    SetEnvironmentVariableW(u"BRENVALTO_NVAPI", nullptr);
+    std::u16string program = folder_ + u"\\brenvalto3.exe.so";
+    std::u16string command = u"\"" + program + u"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    return CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si,
+                          &pi_) != FALSE;
+}
+
+bool AppUnderTest::WaitExit(DWORD timeoutMs, DWORD* code)
+{
+    if (!pi_.hProcess || WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return false;
+    if (code)
+        GetExitCodeProcess(pi_.hProcess, code);
+    return true;
+}
+
+std::vector<HWND> AppUnderTest::Windows() const
+{
+    WindowSearch search{pi_.dwProcessId, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND AppUnderTest::WaitWindow(const char16_t* caption, DWORD timeoutMs) const
+{
+    DWORD start = GetTickCount();
+    do {
+        for (HWND hwnd : Windows())
+            if (!caption || Caption(hwnd) == caption)
+                return hwnd;
+        Pump(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+HWND AppUnderTest::WaitMessageBox(const char16_t* text, DWORD timeoutMs) const
+{
+    DWORD start = GetTickCount();
+    do {
+        for (HWND hwnd : Windows())
+            if (ControlText(hwnd, 1605) == text)
+                return hwnd;
+        Pump(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+std::vector<std::string> AppUnderTest::JournalLines() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(u"journal.jsonl"));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+std::u16string ControlText(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (!control)
+        return std::u16string();
+    char16_t text[512] = {};
+    // WM_GETTEXT crosses processes; GetWindowText would not.
+    SendMessageTimeoutW(control, WM_GETTEXT, 512, LPARAM(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return text;
+}
+
+void PressButton(HWND dialog, int id)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+}
+
+void Pump(DWORD ms)
+{
+    DWORD start = GetTickCount();
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    } while (GetTickCount() - start < ms);
+}
+
+} // namespace apptest

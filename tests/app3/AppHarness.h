@@ -1,0 +1,55 @@
+// Runs brenvalto3 as a user would, from a private copy of the installation
+// folder, against a scenario of the simulated driver, and drives its windows
+// from outside: finds them, reads their texts, presses their buttons.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "framework/WinHeaders.h"
+
+namespace apptest {
+
+class AppUnderTest {
+public:
+    AppUnderTest();
+    ~AppUnderTest(); // ends a program still running, by its process handle
+
+    // A new installation folder (a copy of the built one) for this program.
+    bool Install();
+    const std::u16string& Folder() const { return folder_; }
+    // Writes a file into the installation folder.
+    bool WriteFile(const std::u16string& name, const std::string& text);
+    std::string ReadFile(const std::u16string& name) const;
+
+    // Starts brenvalto3 from the folder with this scenario text (empty: the
+    // simulator's built-in one); the journal goes to Journal().
+    bool Start(const std::string& scenario = std::string());
+    DWORD ProcessId() const { return pi_.dwProcessId; }
+    // True when the program ended within the time; its exit code in *code.
+    bool WaitExit(DWORD timeoutMs, DWORD* code = nullptr);
+
+    // Visible top-level windows of the process.
+    std::vector<HWND> Windows() const;
+    // The first visible top-level window whose caption is caption (any when
+    // null), waiting up to timeoutMs.
+    HWND WaitWindow(const char16_t* caption, DWORD timeoutMs) const;
+    // A message box of the program showing this text, waiting up to timeoutMs.
+    HWND WaitMessageBox(const char16_t* text, DWORD timeoutMs) const;
+
+    std::vector<std::string> JournalLines() const;
+    std::u16string JournalPath() const { return folder_ + u"\\journal.jsonl"; }
+
+private:
+    std::u16string folder_;
+    PROCESS_INFORMATION pi_ = {};
+};
+
+// The text of a dialog's control.
+std::u16string ControlText(HWND dialog, int id);
+// Presses a dialog's button as a click does (BN_CLICKED to the dialog).
+void PressButton(HWND dialog, int id);
+// Serves this thread's messages for ms (the program's windows live in
+// another process; this only keeps waits from starving our own queue).
+void Pump(DWORD ms);
+
+} // namespace apptest

@@ -1,0 +1,162 @@
+// brenvalto3 started as a user starts it, against the simulated driver.
+#include "res3/resource.h"
+#include "tests/app3/AppHarness.h"
+#include "tests/support/Gtest.h"
+#include "tests/support/Screens.h"
+
+using namespace apptest;
+
+namespace {
+
+constexpr DWORD kWait = 20000;
+const char16_t kCaption[] = u"Brenvalto";
+
+// Ends the program through its close button and expects a clean exit.
+void CloseNormally(AppUnderTest& app, HWND main)
+{
+    PressButton(main, IDC_CLOSE);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(kWait, &code));
+    EXPECT_EQ(0u, code);
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& fn)
+{
+    size_t n = 0;
+    for (const auto& line : lines)
+        if (line.find("\"fn\":\"" + fn + "\"") != std::string::npos)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(Startup, OpensTheMainWindowAndClosesCleanly)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(app.Install());
+    ASSERT_TRUE(app.Start());
+    HWND main = app.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, main);
+    RECT r;
+    GetWindowRect(main, &r);
+    EXPECT_EQ(1000, r.right - r.left);
+    EXPECT_EQ(470, r.bottom - r.top);
+    Pump(500);
+    SaveWindowPicture(main, "brenvalto3-main");
+
+    // The device started: initialise, the two enumerations, the display
+    // handles and the PCI ids, in that order.
+    auto lines = app.JournalLines();
+    std::vector<std::string> order;
+    for (const auto& line : lines)
+        for (const char* fn : {"NvAPI_Initialize", "NvAPI_EnumTCCPhysicalGPUs", "NvAPI_EnumPhysicalGPUs",
+                               "NvAPI_EnumNvidiaDisplayHandle", "NvAPI_GPU_GetPCIIdentifiers"})
+            if (line.find(std::string("\"fn\":\"") + fn + "\"") != std::string::npos &&
+                (order.empty() || order.back() != fn))
+                order.push_back(fn);
+    ASSERT_GE(order.size(), 5u);
+    EXPECT_EQ("NvAPI_Initialize", order[0]);
+    EXPECT_EQ("NvAPI_EnumTCCPhysicalGPUs", order[1]);
+    EXPECT_EQ("NvAPI_EnumPhysicalGPUs", order[2]);
+    EXPECT_EQ("NvAPI_EnumNvidiaDisplayHandle", order[3]);
+    EXPECT_EQ("NvAPI_GPU_GetPCIIdentifiers", order[4]);
+    CloseNormally(app, main);
+}
+
+TEST(Startup, DriverThatDoesNotStartIsToldAndTheWindowStillOpens)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(app.Install());
+    ASSERT_TRUE(app.Start("[driver]\nstatus.NvAPI_Initialize = -2\n[gpu]\npci.device = 0x1B06\n"));
+    HWND first = app.WaitMessageBox(u"Initial nvapi failed!", kWait);
+    ASSERT_NE(nullptr, first);
+    SaveWindowPicture(first, "brenvalto3-nvapi-failed");
+    EXPECT_EQ(nullptr, app.WaitWindow(kCaption, 0)); // not before the user answered
+    PressButton(first, 1016);
+    HWND second = app.WaitMessageBox(u"Application will not work normally!", kWait);
+    ASSERT_NE(nullptr, second);
+    PressButton(second, 1016);
+    HWND main = app.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, main);
+    CloseNormally(app, main);
+}
+
+TEST(Startup, EnumerationFailureHasItsOwnText)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(app.Install());
+    ASSERT_TRUE(app.Start("[driver]\nstatus.NvAPI_EnumPhysicalGPUs = -6\n[gpu]\npci.device = 0x1B06\n"));
+    HWND first = app.WaitMessageBox(u"NvAPI_EnumPhysicalGPUs failed", kWait);
+    ASSERT_NE(nullptr, first);
+    PressButton(first, 1019); // NO: a notice whatever the answer
+    HWND second = app.WaitMessageBox(u"Application will not work normally!", kWait);
+    ASSERT_NE(nullptr, second);
+    PressButton(second, 1019);
+    HWND main = app.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, main);
+    CloseNormally(app, main);
+}
+
+TEST(Startup, SecondCopyAsksAndNoLeavesOneProcess)
+{
+    AppUnderTest first;
+    ASSERT_TRUE(first.Install());
+    ASSERT_TRUE(first.Start());
+    HWND main = first.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, main);
+
+    AppUnderTest second;
+    ASSERT_TRUE(second.Install());
+    ASSERT_TRUE(second.Start());
+    HWND question = second.WaitMessageBox(u"One of the program routine is already running! Continue?", kWait);
+    ASSERT_NE(nullptr, question);
+    SaveWindowPicture(question, "brenvalto3-second-copy");
+    PressButton(question, 1019);
+    DWORD code = 99;
+    ASSERT_TRUE(second.WaitExit(kWait, &code));
+    EXPECT_EQ(nullptr, second.WaitWindow(kCaption, 0));
+    // It ended before its device or window existed.
+    EXPECT_EQ(0u, Count(second.JournalLines(), "NvAPI_Initialize"));
+
+    EXPECT_TRUE(IsWindow(main));
+    CloseNormally(first, main);
+}
+
+TEST(Startup, SecondCopyOkRunsBesideTheFirst)
+{
+    AppUnderTest first;
+    ASSERT_TRUE(first.Install());
+    ASSERT_TRUE(first.Start());
+    HWND mainA = first.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, mainA);
+    AppUnderTest second;
+    ASSERT_TRUE(second.Install());
+    ASSERT_TRUE(second.Start());
+    HWND question = second.WaitMessageBox(u"One of the program routine is already running! Continue?", kWait);
+    ASSERT_NE(nullptr, question);
+    PressButton(question, 1016);
+    HWND mainB = second.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, mainB);
+    CloseNormally(second, mainB);
+    CloseNormally(first, mainA);
+}
+
+TEST(Startup, TrayHidesAndBringsBackTheWindow)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(app.Install());
+    ASSERT_TRUE(app.Start());
+    HWND main = app.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, main);
+    PressButton(main, IDC_MINIMIZE);
+    for (int i = 0; i < 100 && IsWindowVisible(main); ++i)
+        Pump(50);
+    EXPECT_FALSE(IsWindowVisible(main));
+    // A double click on the tray icon.
+    PostMessageW(main, WM_USER + 64, 128, WM_LBUTTONDBLCLK);
+    for (int i = 0; i < 100 && !IsWindowVisible(main); ++i)
+        Pump(50);
+    EXPECT_TRUE(IsWindowVisible(main));
+    CloseNormally(app, main);
+}

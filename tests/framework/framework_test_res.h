@@ -1,0 +1,28 @@
+// Resource ids of the framework tests.
+#define IDD_MAIN 100
+#define IDD_VISIBLE 101
+#define IDD_PAGE 102
+#define IDD_POPUP 103
+#define IDD_SKIN 104
+#define IDD_NOFONT 105
+#define IDD_SKINPAGE 106
+#define IDD_MISSING 199
+
+#define IDB_KEYED 200
+
+#define IDC_EDIT 1001
+#define IDC_EDIT2 1002
+#define IDC_BUTTON 1003
+#define IDC_COMBO 1004
+#define IDC_OWNERDRAW 1005
+#define IDC_LABEL 1006
+#define IDC_EDIT3 1007
+#define IDC_EDIT4 1008
+#define IDC_PAGE_BUTTON 1101
+#define IDC_PAGE_EDIT 1102
+#define IDC_POPUP_BUTTON 1201
+#define IDC_SKIN_BUTTON 1301
+
+#define ID_MENU_COMMAND 40001
+#define IDC_RANGE_FIRST 2000
+#define IDC_RANGE_LAST 2010
