@@ -2,6 +2,7 @@
 
 #include "app3/BrenvaltoApp.h"
 #include "gpu/ProfileFile.h"
+#include "nvapi/NvApiRecords.h"
 #include "res3/resource.h"
 #include "widgets/AppResources.h"
 #include "widgets/MsgDlg.h"
@@ -298,6 +299,49 @@ void CBrenvaltoDlg::OnPaint()
 LRESULT CBrenvaltoDlg::OnQueryDragIcon(WPARAM, LPARAM)
 {
     return LRESULT(m_hIcon);
+}
+
+void CBrenvaltoDlg::ReadStartupValues()
+{
+    if (FanInterface == 0) {
+        // Cooler 0 of the cooler settings; a failed read leaves 0..100.
+        Device.GetCoolerSettings(Device.CoolerSettings, -1);
+        const auto* cooler = reinterpret_cast<const nv::NvCoolerHead*>(
+            Device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers));
+        FanMinLevel = static_cast<int>(cooler->defaultMinLevel);
+        FanMaxLevel = static_cast<int>(cooler->defaultMaxLevel);
+        Fan1Percent = static_cast<int>(cooler->currentLevel);
+    } else {
+        ReadFanCoolersLimits();
+    }
+
+    PstateClockInfo info = {};
+    Device.GetPstateClockInfo(NvGpuDevice::kCurrentPstate, &info, -1);
+    bool read = Device.LastStatus == nv::NVAPI_OK;
+    CoreValue = read ? info.GraphicsOffset : 0;
+    MemValue = read ? info.MemoryOffset : 0;
+
+    PstateClockInfo power = {};
+    PowerValue = Device.GetPowerLimits(&power, -1) == 0 ? power.PowerLimitDefault / 1000 : 0;
+    PstateClockInfo thermal = {};
+    TempValue = Device.GetThermalLimits(&thermal, -1) == 0 ? thermal.TempTargetDefault : 0;
+}
+
+void CBrenvaltoDlg::UpdateTemperatureGauge()
+{
+    int degrees = 0;
+    Temperature = Device.GetTemperature(&degrees, -1) == 0 ? degrees : 0;
+    StepTemperatureGauge();
+}
+
+void CBrenvaltoDlg::UpdateClockGauge()
+{
+    PstateClockInfo clocks = {};
+    if (Device.GetCurrentClocks(-1, &clocks) == 0) {
+        CoreValue = clocks.GraphicsClock / 1000;
+        MemValue = clocks.MemoryClock / 1000;
+    }
+    StepClockGauge();
 }
 
 void CBrenvaltoDlg::OnValueChanged(int, int) {}

@@ -127,6 +127,10 @@ private:
     void RunFanTimer();
     void UpdateTemperatureGauge();
     void UpdateClockGauge();
+    // The gauges' arcs follow Temperature, CoreValue and MemValue.
+    void StepTemperatureGauge();
+    void StepClockGauge();
+    void ReadFanCoolersLimits();
     void ApplyStartupOverclock();
 
     void SetInitialButtonStates();

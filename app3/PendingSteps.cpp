@@ -9,7 +9,6 @@ void CBrenvaltoDlg::QuerySliState() {}
 void CBrenvaltoDlg::RunNvLinkTool() {}
 void CBrenvaltoDlg::ReadFanPointCurve() {}
 void CBrenvaltoDlg::LoadSettings() {}
-void CBrenvaltoDlg::ReadStartupValues() {}
 void CBrenvaltoDlg::QueryIlluminationDevices() {}
 void CBrenvaltoDlg::ProbeLightingController() {}
 int CBrenvaltoDlg::ProbeLightingKind(int) { return 0; }
@@ -22,6 +21,7 @@ void CBrenvaltoDlg::ReadBiosSwitchState() {}
 void CBrenvaltoDlg::StartGpuPolling() {}
 void CBrenvaltoDlg::StartRemoteControl() {}
 void CBrenvaltoDlg::RunFanTimer() {}
-void CBrenvaltoDlg::UpdateTemperatureGauge() {}
-void CBrenvaltoDlg::UpdateClockGauge() {}
+void CBrenvaltoDlg::StepTemperatureGauge() {}
+void CBrenvaltoDlg::StepClockGauge() {}
+void CBrenvaltoDlg::ReadFanCoolersLimits() {}
 void CBrenvaltoDlg::ApplyStartupOverclock() {}

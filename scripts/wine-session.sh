@@ -3,6 +3,8 @@
 # our own on a free display. Each is stopped by its process id on exit.
 BRV_PIDS=()
 brv_cleanup() {
+  # Wine's own service processes of our prefix go with its server.
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
   local pid
   for pid in "${BRV_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
@@ -37,6 +39,9 @@ brv_start_wine() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "creating Wine prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
+    # Unmanaged windows: without a window manager Wine otherwise waits about
+    # two seconds whenever an active window is hidden or destroyed.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
     wineserver -w
   fi
   wineserver -f -p >/dev/null 2>&1 &
