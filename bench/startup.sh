@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Start-up time of brenvalto3 to its visible main window and its CPU use
+# while idle with all timers running, each beside a bare dialog of our
+# framework with the same size and timers, and the ratios.
+# Usage: bench/startup.sh [build folder] [idle seconds, default 60]
+set -euo pipefail
+build=${1:-build}
+idle=${2:-60}
+here=$(cd "$(dirname "$0")/.." && pwd)
+cmake --build "$build" --target brenvalto3 bench_bare startbench brv_dist -j"$(nproc)" >/dev/null
+. "$here/scripts/wine-session.sh"
+unset DISPLAY
+brv_start_xvfb
+brv_start_wine "$build"
+b=$(cd "$build" && pwd)
+# Start-up time from startbench; CPU time from the Unix process of the
+# program (Wine's GetProcessTimes does not see other processes' times).
+run() {
+  local out; out=$(mktemp)
+  wine "$b/bench/startbench.exe.so" "$1" "$((idle + 4))" >"$out" 2>/dev/null &
+  local bench=$!
+  sleep 4
+  local pid; pid=$(pgrep -n -f -- "$(basename "$1")" || true)
+  local t0=0 t1=0
+  [ -n "$pid" ] && t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep "$idle"
+  [ -n "$pid" ] && t1=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo "$t0")
+  wait "$bench" || true
+  local ms; ms=$(sed -n 's/.*startup_ms=\([0-9.]*\).*/\1/p' "$out"); rm -f "$out"
+  awk -v ms="$ms" -v d="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v s="$idle" \
+    'BEGIN { printf "startup_ms=%s idle_cpu_percent=%.3f\n", ms, d / hz / s * 100 }'
+}
+# One warm-up start so that both measure a warm Wine.
+run "$b/bench/bench_bare.exe.so" >/dev/null
+bare=$(run "$b/bench/bench_bare.exe.so")
+app=$(run "$b/dist/brenvalto3.exe.so")
+echo "bare dialog: $bare"
+echo "brenvalto3:  $app"
+num() { echo "$1" | sed -n "s/.*$2=\([0-9.]*\).*/\1/p"; }
+awk -v a="$(num "$app" startup_ms)" -v b="$(num "$bare" startup_ms)" \
+    -v ca="$(num "$app" idle_cpu_percent)" -v cb="$(num "$bare" idle_cpu_percent)" 'BEGIN {
+  printf "start-up ratio %.2f (target 1.5 plus the prescribed waits)\n", (b > 0 ? a / b : 0);
+  printf "idle CPU %.3f %% of one core (bare %.3f %%; target under 1 %%)\n", ca, cb }'
