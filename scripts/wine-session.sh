@@ -39,9 +39,6 @@ brv_start_wine() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "creating Wine prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
-    # Unmanaged windows: without a window manager Wine otherwise waits about
-    # two seconds whenever an active window is hidden or destroyed.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
     wineserver -w
   fi
   wineserver -f -p >/dev/null 2>&1 &
