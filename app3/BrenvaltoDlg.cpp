@@ -2,7 +2,10 @@
 
 #include "app3/BrenvaltoApp.h"
 #include "gpu/ProfileFile.h"
+#include "nvapi/NvApi.h"
 #include "nvapi/NvApiRecords.h"
+
+#include <memory>
 #include "res3/resource.h"
 #include "widgets/AppResources.h"
 #include "widgets/MsgDlg.h"
@@ -325,6 +328,20 @@ void CBrenvaltoDlg::ReadStartupValues()
     PowerValue = Device.GetPowerLimits(&power, -1) == 0 ? power.PowerLimitDefault / 1000 : 0;
     PstateClockInfo thermal = {};
     TempValue = Device.GetThermalLimits(&thermal, -1) == 0 ? thermal.TempTargetDefault : 0;
+}
+
+// Only the status is kept in the device; nothing else of the answer is used.
+void CBrenvaltoDlg::QueryIlluminationDevices()
+{
+    nv::NvPhysicalGpuHandle gpu = Device.CurrentIndex >= 0 && Device.CurrentIndex < Device.GpuCount
+                                      ? Device.GpuHandles[Device.CurrentIndex]
+                                      : nullptr;
+    if (!gpu)
+        return;
+    auto info = std::make_unique<nv::NvIllumDevicesInfo>();
+    *info = {};
+    info->version = nv::kIllumDevicesInfoVer1;
+    Device.LastStatus = nv::NvAPI_GPU_ClientIllumDevicesGetInfo(gpu, info.get());
 }
 
 void CBrenvaltoDlg::UpdateTemperatureGauge()

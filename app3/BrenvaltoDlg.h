@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/Framework.h"
+#include "app3/FanSettings.h"
 #include "framework/gdiplus/Text.h"
 #include "gpu/NvGpuDevice.h"
 #include "widgets/Listeners.h"
@@ -80,6 +81,11 @@ public:
     int TwoFans = 0;
     int PointCurve = 0;
 
+    // Fan settings of every GPU, indexed like CurrentGpu, and the working
+    // point curve of the shown GPU (entries 1 to 3 of each fan: pixel y, x).
+    ::GpuFanSettings GpuFanSettings[kFanSettingsGpus] = {};
+    FanCurvePoint PointCurvePoints[2][kFanCurvePointCount] = {};
+
     // Fan limits of the current GPU (percent).
     int FanMinLevel = 0;
     int FanMaxLevel = 100;
@@ -102,6 +108,16 @@ public:
 
     int GpuLightingKind[4] = {};
 
+    // What the lighting probe of the current GPU read for the pages: the
+    // generation-A status, the generation-D state or the board code, the
+    // framed controller's variant and state block.
+    uint8_t LedAStatus[10] = {};
+    uint8_t ControllerIdBlock[32] = {};
+    uint8_t RynVariant = 255;
+    uint8_t LedCStateBlock[400] = {};
+    // Asks the card's controller or its update loader for the board code.
+    uint8_t IdentifyCommand[8] = {0xA0, 0xF1, 0, 0, 0, 0, 0, 0};
+
 protected:
     void OnPaint() override;
     void OnTimer(UINT_PTR id) override;
@@ -113,10 +129,22 @@ private:
     void RunNvLinkTool();
     void ReadFanPointCurve();
     void LoadSettings();
+    void WriteDefaultGpuSections();
+    // The fan count of the current GPU's fan-coolers information, -1 when it
+    // cannot be read.
+    int ReadFanCoolerCount();
     void QueryIlluminationDevices();
     void ProbeLightingController();
     int ProbeLightingKind(int gpu);
+    void QueryRynController();
+    // The controller firmware check and the recovery of a loader left running.
+    void CheckMcuFirmware();
+    void RecoverUpdateLoader();
     void LoadStartupSettings();
+    // The current GPU's stored curves, mode and speed of fan 0 or 1 into the
+    // working data; a GPU's stored fan settings into effect.
+    void LoadFanState(int fan);
+    void ApplyGpuFanSettings(int gpu, int bothFans);
     void LayoutWindow();
     void ReadGpuName();
     void CreatePanels();

@@ -4,22 +4,19 @@
 // reports failure so no polling thread starts, and the gauges stay still.
 #include "app3/BrenvaltoDlg.h"
 
-void CBrenvaltoDlg::IdentifyBoard() {}
 void CBrenvaltoDlg::QuerySliState() {}
 void CBrenvaltoDlg::RunNvLinkTool() {}
 void CBrenvaltoDlg::ReadFanPointCurve() {}
-void CBrenvaltoDlg::LoadSettings() {}
-void CBrenvaltoDlg::QueryIlluminationDevices() {}
-void CBrenvaltoDlg::ProbeLightingController() {}
-int CBrenvaltoDlg::ProbeLightingKind(int) { return 0; }
-void CBrenvaltoDlg::LoadStartupSettings() {}
+void CBrenvaltoDlg::CheckMcuFirmware() {}
+// An IAP board's loader: leave update mode, wait 1000 ms, send the start frame.
+void CBrenvaltoDlg::RecoverUpdateLoader() {}
+void CBrenvaltoDlg::LoadFanState(int) {}
+void CBrenvaltoDlg::ApplyGpuFanSettings(int, int) {}
 void CBrenvaltoDlg::LayoutWindow() {}
 void CBrenvaltoDlg::ReadGpuName() {}
 void CBrenvaltoDlg::CreatePanels() {}
 void CBrenvaltoDlg::PrepareMemberDialogs() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}
-void CBrenvaltoDlg::StartGpuPolling() {}
-void CBrenvaltoDlg::StartRemoteControl() {}
 void CBrenvaltoDlg::RunFanTimer() {}
 void CBrenvaltoDlg::StepTemperatureGauge() {}
 void CBrenvaltoDlg::StepClockGauge() {}

@@ -26,6 +26,14 @@
     X(NvAPI_GPU_GetPhysicalFrameBufferSize, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 * sizeKb),   \
       (gpu, sizeKb))                                                                              \
     X(NvAPI_GPU_GetFullName, (nv::NvPhysicalGpuHandle gpu, nv::NvShortString name), (gpu, name)) \
+    X(NvAPI_GPU_GetVbiosVersionString, (nv::NvPhysicalGpuHandle gpu, nv::NvShortString text), (gpu, text)) \
+    X(NvAPI_GPU_GetGpuCoreCount, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 * count), (gpu, count)) \
+    X(NvAPI_SYS_GetDriverAndBranchVersion, (nv::NvU32 * version, nv::NvShortString branch), (version, branch)) \
+    X(NvPriv_GPU_GetMemoryBusInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 * busWidth, nv::NvU32 * location), \
+      (gpu, busWidth, location))                                                                  \
+    X(NvAPI_DISP_GetDisplayConfig, (nv::NvU32 * count, nv::NvDisplayConfigPath * paths), (count, paths)) \
+    X(NvAPI_DISP_SetDisplayConfig, (nv::NvU32 count, nv::NvDisplayConfigPath * paths, nv::NvU32 flags), \
+      (count, paths, flags))                                                                      \
     X(NvAPI_I2CRead, (nv::NvPhysicalGpuHandle gpu, void* info), (gpu, info))                     \
     X(NvAPI_I2CWrite, (nv::NvPhysicalGpuHandle gpu, void* info), (gpu, info))                    \
     X(NvPriv_GPU_GetMemoryType, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 * type), (gpu, type))    \
@@ -47,6 +55,8 @@
     X(NvAPI_GPU_SetCoolerLevels, (nv::NvPhysicalGpuHandle gpu, nv::NvU32 cooler, void* levels), (gpu, cooler, levels)) \
     X(NvAPI_GPU_ClientFanCoolersSetControl, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCoolersControl * info), (gpu, info)) \
     X(NvPriv_GPU_SetFanControlMode, (nv::NvPhysicalGpuHandle gpu, nv::NvFanControlMode * info), (gpu, info)) \
+    X(NvPriv_GPU_GetFanCoolersInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCoolersInfo * info), (gpu, info)) \
+    X(NvAPI_GPU_ClientIllumDevicesGetInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvIllumDevicesInfo * info), (gpu, info)) \
     X(NvPriv_GPU_GetPowerPoliciesInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesInfo * info), (gpu, info)) \
     X(NvPriv_GPU_GetPowerPoliciesStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesStatus * info), (gpu, info)) \
     X(NvAPI_GPU_ClientPowerPoliciesSetStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesStatus * info), (gpu, info)) \

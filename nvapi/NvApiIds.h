@@ -16,6 +16,12 @@
     X(NvAPI_GPU_GetPCIIdentifiers, 0x2DDFB66E)                    \
     X(NvAPI_GPU_GetPhysicalFrameBufferSize, 0x46FBEB03)           \
     X(NvAPI_GPU_GetFullName, 0xCEEE8E9F)                          \
+    X(NvAPI_GPU_GetVbiosVersionString, 0xA561FD7D)                \
+    X(NvAPI_GPU_GetGpuCoreCount, 0xC7026A87)                      \
+    X(NvAPI_SYS_GetDriverAndBranchVersion, 0x2926AAAD)            \
+    X(NvPriv_GPU_GetMemoryBusInfo, 0x11104158)                    \
+    X(NvAPI_DISP_GetDisplayConfig, 0x11ABCCF8)                    \
+    X(NvAPI_DISP_SetDisplayConfig, 0x5D8CF8DE)                    \
     X(NvAPI_I2CRead, 0x2FDE12C5)                                  \
     X(NvAPI_I2CWrite, 0xE812EB07)                                 \
     X(NvPriv_GPU_GetMemoryType, 0x57F7CAAC)                       \
@@ -37,6 +43,8 @@
     X(NvAPI_GPU_SetCoolerLevels, 0x891FA0AE)                      \
     X(NvAPI_GPU_ClientFanCoolersSetControl, 0xA58971A5)           \
     X(NvPriv_GPU_SetFanControlMode, 0x44CD3014)                   \
+    X(NvPriv_GPU_GetFanCoolersInfo, 0xFB85B01E)                   \
+    X(NvAPI_GPU_ClientIllumDevicesGetInfo, 0xD4100E58)            \
     X(NvPriv_GPU_GetPowerPoliciesInfo, 0x34206D86)                \
     X(NvPriv_GPU_GetPowerPoliciesStatus, 0x70916171)              \
     X(NvAPI_GPU_ClientPowerPoliciesSetStatus, 0xAD95F5ED)         \

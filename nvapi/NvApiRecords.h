@@ -237,6 +237,25 @@ constexpr NvU32 kCoolerSettingsVer2 = MakeVersion(sizeof(NvCoolerSettingsV2), 2)
 constexpr NvU32 kCoolerSettingsVer1 = MakeVersion(sizeof(NvCoolerSettingsV2), 1);
 constexpr NvU32 kCoolerSettingsVer1Short = MakeVersion(sizeof(NvCoolerSettingsV1Short), 1);
 
+// The words after the head of a version-4 cooler entry: the policies and
+// the tachometer (cooler 0's reading at record byte 52, its present byte at
+// 56, its maximum at 60).
+struct NvCoolerV4Tail {
+    NvU32 defaultPolicy;
+    NvU32 currentPolicy;
+    NvU32 target;
+    NvU32 controlType;
+    NvU32 tachReading;
+    NvU8 tachPresent;
+    NvU8 reserved[3];
+    NvU32 tachMaximum;
+    NvU8 reserved2[12];
+};
+static_assert(sizeof(NvCoolerHead) + sizeof(NvCoolerV4Tail) == 68 &&
+                  8 + sizeof(NvCoolerHead) + offsetof(NvCoolerV4Tail, tachReading) == 52 &&
+                  8 + sizeof(NvCoolerHead) + offsetof(NvCoolerV4Tail, tachMaximum) == 60,
+              "version-4 cooler tail layout");
+
 template <int Coolers>
 struct NvCoolerLevelsT {
     NvU32 version;
@@ -268,6 +287,35 @@ struct NvFanCoolersControl {
 static_assert(sizeof(NvFanCoolersControl) == 1452 && offsetof(NvFanCoolersControl, entries) == 44,
               "fan-coolers control layout");
 constexpr NvU32 kFanCoolersControlVer1 = MakeVersion(sizeof(NvFanCoolersControl), 1);
+
+// The fan-coolers information: the fan count (record byte 8) and each fan's
+// id and maximum speed.
+// The card's illumination devices; only the call's status is used, so the
+// record is its version word and the room the driver fills.
+struct NvIllumDevicesInfo {
+    NvU32 version;
+    NvU32 count;
+    NvU8 devices[4416];
+};
+static_assert(sizeof(NvIllumDevicesInfo) == 4424, "illumination devices layout");
+constexpr NvU32 kIllumDevicesInfoVer1 = MakeVersion(sizeof(NvIllumDevicesInfo), 1);
+
+struct NvFanCoolersInfo {
+    NvU32 version;
+    NvU32 flags;
+    NvU32 count;
+    NvU8 reserved[32];
+    struct {
+        NvU32 coolerId;
+        NvU32 reserved[2];
+        NvU32 maximumRpm;
+        NvU8 reserved2[32];
+    } entries[kMaxFanCoolers];
+};
+static_assert(sizeof(NvFanCoolersInfo) == 1580 && offsetof(NvFanCoolersInfo, count) == 8 &&
+                  offsetof(NvFanCoolersInfo, entries) == 44,
+              "fan-coolers information layout");
+constexpr NvU32 kFanCoolersInfoVer1 = MakeVersion(sizeof(NvFanCoolersInfo), 1);
 
 struct NvFanControlMode {
     NvU32 version;
@@ -406,5 +454,61 @@ struct NvTiming {
     NvU32 pixelClock; // 10 kHz
     NvU8 extension[224];
 };
+
+// ---- display configuration ----
+// The path records hold pointers, so their sizes are those of our 64-bit
+// build (28, 32 and 128 bytes in a 32-bit one for path, source mode and
+// target details).
+
+struct NvDisplayConfigSourceMode {
+    NvU32 width, height, colorDepth, colorFormat;
+    NvS32 x, y;
+    NvU32 spanning;
+    NvU32 flags;
+};
+static_assert(sizeof(NvDisplayConfigSourceMode) == 32, "source-mode record size");
+
+// The leading fields of a timing, as the display configuration carries it.
+struct NvDisplayConfigTiming {
+    NvU16 hVisible, hBorder, hFrontPorch, hSyncWidth, hTotal;
+    NvU8 hSyncPolarity;
+    NvU16 vVisible, vBorder, vFrontPorch, vSyncWidth, vTotal;
+    NvU8 vSyncPolarity;
+    NvU16 interlaced;
+    NvU32 pixelClock; // 10 kHz
+};
+static_assert(sizeof(NvDisplayConfigTiming) == 32 && offsetof(NvDisplayConfigTiming, pixelClock) == 28,
+              "display-configuration timing layout");
+
+struct NvDisplayConfigTargetDetails {
+    NvU32 version;
+    NvU32 rotation;
+    NvU32 scaling;
+    NvU32 refreshRate1K; // thousandths of a hertz
+    NvU32 flags;
+    NvU32 timingOverride;
+    NvDisplayConfigTiming timing;
+    NvU8 reserved[72];
+};
+static_assert(sizeof(NvDisplayConfigTargetDetails) == 128, "target-details size");
+constexpr NvU32 kDisplayConfigTargetDetailsVer1 = MakeVersion(sizeof(NvDisplayConfigTargetDetails), 1);
+
+struct NvDisplayConfigTarget {
+    NvU32 displayId;
+    NvDisplayConfigTargetDetails* details; // null: not asked for
+    NvU32 windowsTargetId;
+};
+
+struct NvDisplayConfigPath {
+    NvU32 version;
+    NvU32 sourceId;
+    NvU32 targetCount;
+    NvDisplayConfigTarget* targets;        // null: only the counts are asked for
+    NvDisplayConfigSourceMode* sourceMode; // null: not asked for
+    NvU32 flags;
+    void* adapterId;
+};
+static_assert(sizeof(NvDisplayConfigPath) == 48, "display-configuration path size");
+constexpr NvU32 kDisplayConfigPathVer2 = MakeVersion(sizeof(NvDisplayConfigPath), 2);
 
 } // namespace nv

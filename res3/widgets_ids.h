@@ -3,6 +3,8 @@
 
 #define IDD_MSGDLG 104
 #define IDB_MSGDLG_BG 139
+// Background of the styled edit fields.
+#define IDB_EDIT_BG 143
 
 // Controls of the message box.
 #define IDC_MSG_OK 1016

@@ -178,6 +178,33 @@ NvStatus __cdecl Sim_NvPriv_GPU_SetFanControlMode(NvPhysicalGpuHandle handle, Nv
     return c.Finish(NVAPI_OK, f);
 }
 
+NvStatus __cdecl Sim_NvPriv_GPU_GetFanCoolersInfo(NvPhysicalGpuHandle handle, NvFanCoolersInfo* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_GetFanCoolersInfo);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kFanCoolersInfoVer1}, f))
+        return c.Finish(c.early, f);
+    const std::vector<SimFan>& fans = c.gpu->perf.fans;
+    memset(&info->flags, 0, sizeof *info - sizeof info->version);
+    info->count = static_cast<NvU32>(fans.size());
+    for (size_t i = 0; i < fans.size(); ++i) {
+        info->entries[i].coolerId = static_cast<NvU32>(i + 1);
+        info->entries[i].maximumRpm = fans[i].maxRpm;
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+// The simulated cards carry no illumination devices of the driver's own.
+NvStatus __cdecl Sim_NvAPI_GPU_ClientIllumDevicesGetInfo(NvPhysicalGpuHandle handle, NvIllumDevicesInfo* info)
+{
+    Call c(InterfaceId::NvAPI_GPU_ClientIllumDevicesGetInfo);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kIllumDevicesInfoVer1}, f))
+        return c.Finish(c.early, f);
+    memset(&info->count, 0, sizeof *info - sizeof info->version);
+    return c.Finish(NVAPI_OK, f);
+}
+
 NvStatus __cdecl Sim_NvPriv_GPU_GetPowerPoliciesInfo(NvPhysicalGpuHandle handle, NvPowerPoliciesInfo* info)
 {
     Call c(InterfaceId::NvPriv_GPU_GetPowerPoliciesInfo);

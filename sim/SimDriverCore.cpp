@@ -13,6 +13,7 @@
 #include "sim/SimJournal.h"
 #include "sim/SimPaths.h"
 #include "sim/SimPerformance.h"
+#include "sim/SimStateFunctions.h"
 
 using namespace nv;
 
@@ -20,6 +21,7 @@ namespace sim {
 
 #define BRV_SIM_USING(name) using driver::Sim_##name;
 BRV_SIM_PERF_FUNCTIONS(BRV_SIM_USING)
+BRV_SIM_STATE_FUNCTIONS(BRV_SIM_USING)
 #undef BRV_SIM_USING
 
 namespace {
@@ -526,10 +528,14 @@ void __cdecl SimReset()
     X(NvAPI_I2CWrite)                                                                                       \
     X(NvPriv_GPU_GetMemoryType)                                                                             \
     X(NvPriv_GPU_GetMemoryMaker)                                                                            \
-    BRV_SIM_PERF_FUNCTIONS(X)
+    BRV_SIM_PERF_FUNCTIONS(X)                                                                               \
+    BRV_SIM_STATE_FUNCTIONS(X)
 
 void* QueryInterface(uint32_t id)
 {
+    // The version-4 cooler settings also carry the tachometer.
+    if (id == static_cast<uint32_t>(InterfaceId::NvPriv_GPU_GetCoolerSettings))
+        return CoolerSettingsWithTachometer();
     switch (id) {
 // The cast checks our signature against the declared one.
 #define BRV_SIM_CASE(name)                                                                                  \

@@ -196,7 +196,9 @@ void ReadCooling(SimPerformance& perf, const ValueStore& v)
     cooler.max = v.Int("cooler.max", 100, 100);
     cooler.level = v.Int("cooler.level", cooler.min, 100);
     perf.coolers.assign(v.Int("cooler.count", 1, 20), cooler);
-    perf.fans.assign(v.Int("fans", 0, nv::kMaxFanCoolers), SimFan());
+    SimFan fan;
+    fan.maxRpm = v.Int("fans.max_rpm", fan.maxRpm, 100000);
+    perf.fans.assign(v.Int("fans", 0, nv::kMaxFanCoolers), fan);
 
     perf.powerValid = v.Int("power.valid", 1, 1) != 0;
     for (int i = 0; v.Has("power.policy." + std::to_string(i)); ++i) {

@@ -61,6 +61,7 @@ struct SimFan {
     uint32_t level = 0;
     bool manual = false;
     uint32_t modeFlag = 1;
+    uint32_t maxRpm = 3000;
 };
 
 struct SimDisplay {
@@ -136,6 +137,8 @@ void ReadPerformance(SimPerformance& perf, const ValueStore& values);
     X(NvAPI_GPU_SetCoolerLevels)                                                                            \
     X(NvAPI_GPU_ClientFanCoolersSetControl)                                                                 \
     X(NvPriv_GPU_SetFanControlMode)                                                                         \
+    X(NvPriv_GPU_GetFanCoolersInfo)                                                                         \
+    X(NvAPI_GPU_ClientIllumDevicesGetInfo)                                                                  \
     X(NvPriv_GPU_GetPowerPoliciesInfo)                                                                      \
     X(NvPriv_GPU_GetPowerPoliciesStatus)                                                                    \
     X(NvAPI_GPU_ClientPowerPoliciesSetStatus)                                                               \

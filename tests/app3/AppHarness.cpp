@@ -1,5 +1,8 @@
 #include "tests/app3/AppHarness.h"
 
+#include "res3/resource.h"
+#include "tests/support/Gtest.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -223,6 +226,22 @@ std::vector<std::string> AppUnderTest::JournalLines() const
         if (!line.empty())
             lines.push_back(line);
     return lines;
+}
+
+void CloseNormally(AppUnderTest& app, HWND main)
+{
+    PressButton(main, IDC_CLOSE);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(20000, &code));
+    EXPECT_EQ(0u, code);
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& part)
+{
+    size_t n = 0;
+    for (const auto& line : lines)
+        n += line.find(part) != std::string::npos;
+    return n;
 }
 
 std::u16string ControlText(HWND dialog, int id)

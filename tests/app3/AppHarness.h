@@ -44,6 +44,11 @@ private:
     PROCESS_INFORMATION pi_ = {};
 };
 
+// Ends the program with its close button and expects it to exit with 0.
+void CloseNormally(AppUnderTest& app, HWND main);
+// How many lines contain part.
+size_t Count(const std::vector<std::string>& lines, const std::string& part);
+
 // The text of a dialog's control.
 std::u16string ControlText(HWND dialog, int id);
 // Presses a dialog's button as a click does (BN_CLICKED to the dialog).

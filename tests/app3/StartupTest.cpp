@@ -1,4 +1,7 @@
 // brenvalto3 started as a user starts it, against the simulated driver.
+#include <algorithm>
+#include <string>
+
 #include "res3/resource.h"
 #include "tests/app3/AppHarness.h"
 #include "tests/support/Gtest.h"
@@ -10,24 +13,6 @@ namespace {
 
 constexpr DWORD kWait = 20000;
 const char16_t kCaption[] = u"Brenvalto";
-
-// Ends the program through its close button and expects a clean exit.
-void CloseNormally(AppUnderTest& app, HWND main)
-{
-    PressButton(main, IDC_CLOSE);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(kWait, &code));
-    EXPECT_EQ(0u, code);
-}
-
-size_t Count(const std::vector<std::string>& lines, const std::string& fn)
-{
-    size_t n = 0;
-    for (const auto& line : lines)
-        if (line.find("\"fn\":\"" + fn + "\"") != std::string::npos)
-            ++n;
-    return n;
-}
 
 } // namespace
 
@@ -61,6 +46,8 @@ TEST(Startup, OpensTheMainWindowAndClosesCleanly)
     EXPECT_EQ("NvAPI_EnumPhysicalGPUs", order[2]);
     EXPECT_EQ("NvAPI_EnumNvidiaDisplayHandle", order[3]);
     EXPECT_EQ("NvAPI_GPU_GetPCIIdentifiers", order[4]);
+    // Of the illumination devices only the status is taken, once.
+    EXPECT_EQ(1u, Count(lines, "\"fn\":\"NvAPI_GPU_ClientIllumDevicesGetInfo\""));
     CloseNormally(app, main);
 }
 
@@ -117,7 +104,7 @@ TEST(Startup, SecondCopyAsksAndNoLeavesOneProcess)
     ASSERT_TRUE(second.WaitExit(kWait, &code));
     EXPECT_EQ(nullptr, second.WaitWindow(kCaption, 0));
     // It ended before its device or window existed.
-    EXPECT_EQ(0u, Count(second.JournalLines(), "NvAPI_Initialize"));
+    EXPECT_EQ(0u, Count(second.JournalLines(), "\"fn\":\"NvAPI_Initialize\""));
 
     EXPECT_TRUE(IsWindow(main));
     CloseNormally(first, main);
@@ -159,4 +146,50 @@ TEST(Startup, TrayHidesAndBringsBackTheWindow)
         Pump(50);
     EXPECT_TRUE(IsWindowVisible(main));
     CloseNormally(app, main);
+}
+
+TEST(Startup, StartupMinimizeHidesOnceAndTheTrayBringsItBack)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(app.Install());
+    ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID1B06.cfg", "[Brenvalto]\r\nInitialized=1\r\nStartupMinimize=1\r\n"));
+    ASSERT_TRUE(app.Start());
+    HWND main = app.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, main);
+    for (int i = 0; i < 100 && IsWindowVisible(main); ++i)
+        Pump(50);
+    ASSERT_FALSE(IsWindowVisible(main));
+    PostMessageW(main, WM_USER + 64, 128, WM_LBUTTONDBLCLK);
+    for (int i = 0; i < 100 && !IsWindowVisible(main); ++i)
+        Pump(50);
+    ASSERT_TRUE(IsWindowVisible(main));
+    // Timer 4 acted once: the window stays.
+    Pump(1500);
+    EXPECT_TRUE(IsWindowVisible(main));
+    CloseNormally(app, main);
+}
+
+TEST(Startup, TemperatureAndClockTimersPollEvery100ms)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(app.Install());
+    ASSERT_TRUE(app.Start());
+    HWND main = app.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, main);
+    Pump(2000);
+    CloseNormally(app, main);
+    std::vector<long long> times;
+    for (const auto& line : app.JournalLines())
+        if (line.find("\"fn\":\"NvAPI_GPU_GetThermalSettings\"") != std::string::npos)
+            times.push_back(std::stoll(line.substr(line.find("\"t\":") + 4)));
+    ASSERT_GE(times.size(), 10u);
+    // The median gap is the timer's period (Wine's timers are not exact).
+    std::vector<long long> gaps;
+    for (size_t i = 1; i < times.size(); ++i)
+        gaps.push_back(times[i] - times[i - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    long long median = gaps[gaps.size() / 2];
+    EXPECT_GE(median, 80);
+    EXPECT_LE(median, 130);
+    EXPECT_GE(Count(app.JournalLines(), "\"fn\":\"NvAPI_GPU_GetAllClockFrequencies\""), 10u);
 }

@@ -100,7 +100,7 @@ TEST(ScenarioValues, BadValuesFailTheLoadAtTheirLine)
         {"[gpu]\nrefuse.NvAPI_I2CRead = 3, x\n", 2, "'x' in the list"},
         {"[gpu]\nrefuse.NvAPI_I2CRead = 0\n", 2, "record versions are 1 to 65535"},
         {"[gpu]\ni2c.zz = memory\n", 2, "address after 'i2c.'"},
-        {"[gpu]\ni2c.92 = flash\n", 2, "unknown device model 'flash' (known: memory, nak)"},
+        {"[gpu]\ni2c.92 = flash\n", 2, "unknown device model 'flash' (known: "},
         {"[gpu]\ni2c.92 = memory fil=1\n", 2, "not a setting of the memory model"},
         {"[gpu]\ni2c.92 = memory fill\n", 2, "'fill' is not name=value"},
         {"[gpu]\ni2c.92 = memory fill=1 fill=2\n", 2, "given twice"},

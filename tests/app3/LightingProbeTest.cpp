@@ -1,0 +1,105 @@
+// The lighting probes as the program runs them at start: the controller of
+// the current GPU decides the lighting button and the BIOS controls, and
+// every GPU is asked for its kind right after.
+#include <cstdlib>
+
+#include "res3/resource.h"
+#include "tests/app3/AppHarness.h"
+#include "tests/support/Gtest.h"
+#include "tests/support/Screens.h"
+
+using namespace apptest;
+
+namespace {
+
+constexpr DWORD kWait = 20000;
+const char16_t kCaption[] = u"Brenvalto";
+
+struct I2cLine {
+    long long t;
+    std::string gpu, dir, dev, reg;
+};
+
+std::string Field(const std::string& line, const std::string& name)
+{
+    size_t at = line.find("\"" + name + "\":");
+    if (at == std::string::npos)
+        return std::string();
+    at += name.size() + 3;
+    if (line[at] == '"') {
+        size_t end = line.find('"', at + 1);
+        return line.substr(at + 1, end - at - 1);
+    }
+    size_t end = line.find_first_of(",}", at);
+    return line.substr(at, end - at);
+}
+
+std::vector<I2cLine> I2cLines(const AppUnderTest& app)
+{
+    std::vector<I2cLine> out;
+    for (const auto& line : app.JournalLines()) {
+        std::string fn = Field(line, "fn");
+        if (fn == "NvAPI_I2CRead" || fn == "NvAPI_I2CWrite")
+            out.push_back({atoll(Field(line, "t").c_str()), Field(line, "gpu"), Field(line, "dir"),
+                           Field(line, "dev"), Field(line, "reg")});
+    }
+    return out;
+}
+
+std::vector<std::string> Order(const std::vector<I2cLine>& lines)
+{
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+        out.push_back(l.gpu + l.dir + l.dev + l.reg);
+    return out;
+}
+
+} // namespace
+
+TEST(LightingProbe, CardControllerEnablesLightingAndBiosThenEveryGpuIsAsked)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(app.Install());
+    // Handle 0, the current GPU, is the second card.
+    ASSERT_TRUE(app.Start("[gpu]\npci.device = 0x1B06\ni2c.90 = led-c\n"
+                          "[gpu]\npci.device = 0x2204\ni2c.92 = mcu-e code=K363E\n"));
+    HWND main = app.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, main);
+    Pump(300);
+    SaveWindowPicture(main, "brenvalto3-lighting-probe-e");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_LIGHTING_PANEL)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC_BIOS)));
+
+    std::vector<std::string> expected = {
+        // the current GPU: its controller's code ends the probe
+        "1w92", "1r92a0",
+        // GPU 0 (this card): generation A, C and D tests, then the code
+        "1w9000", "1w90a0", "1r9000", "1w9000", "1r9000", "1r92a0", "1w92", "1r92a0",
+        // GPU 1 (the framed controller's card) answers the state query
+        "0w9000", "0w90a0", "0r9000", "0w9000", "0r9000",
+    };
+    EXPECT_EQ(expected, Order(I2cLines(app)));
+    CloseNormally(app, main);
+}
+
+TEST(LightingProbe, NoControllerLeavesLightingDisabledAfterTheWholeProbe)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(app.Install());
+    ASSERT_TRUE(app.Start("[gpu]\npci.device = 0x1B06\n"));
+    HWND main = app.WaitWindow(kCaption, kWait);
+    ASSERT_NE(nullptr, main);
+    Pump(300);
+    SaveWindowPicture(main, "brenvalto3-lighting-probe-none");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IDC_LIGHTING_PANEL)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, IDC_BIOS)));
+
+    std::vector<I2cLine> lines = I2cLines(app);
+    // 13 transfers of the current-GPU probe, 8 of the per-GPU probe of GPU 0.
+    ASSERT_EQ(21u, lines.size());
+    EXPECT_EQ("0w9000", Order(lines)[13]);
+    // 1300 ms pass before the last read of the probe, 500 more after it.
+    EXPECT_GE(lines[12].t - lines[0].t, 1295);
+    EXPECT_GE(lines[13].t - lines[0].t, 1795);
+    CloseNormally(app, main);
+}

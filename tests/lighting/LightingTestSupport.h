@@ -1,0 +1,96 @@
+// The lighting code against the simulated controllers: a device started on a
+// scenario, the bus the program uses over it, and the journal's I2C transfers
+// in their order with their times.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "lighting3/I2cBus.h"
+#include "tests/gpu/DeviceTestSupport.h"
+
+namespace lighttest {
+
+struct Transfer {
+    long long t;
+    int gpu;
+    std::string dir, dev, reg, data;
+    int status;
+};
+
+// One expected transfer: data nullptr compares nothing; pause is the least
+// gap in ms before the next transfer.
+struct Step {
+    const char* dir;
+    const char* dev;
+    const char* reg;
+    const char* data;
+    int pause;
+};
+
+class LightingTest : public devtest::DeviceTest {
+protected:
+    void Start(const std::string& scenario)
+    {
+        Load(scenario);
+        ASSERT_EQ(0, device.Initialize());
+    }
+
+    std::vector<Transfer> Transfers()
+    {
+        std::vector<Transfer> out;
+        for (const auto& line : simtest::ReadLines(journal)) {
+            devtest::JsonObject o;
+            if (!simtest::ParseJsonObject(line, o))
+                continue;
+            if (o["fn"].text != "NvAPI_I2CRead" && o["fn"].text != "NvAPI_I2CWrite")
+                continue;
+            out.push_back({o["t"].number, int(o["gpu"].number), o["dir"].text, o["dev"].text, o["reg"].text,
+                           o["data"].text, int(o["status"].number)});
+        }
+        return out;
+    }
+
+    // The journal holds exactly these transfers, each followed by its pause
+    // (at most slack ms longer).
+    void ExpectSteps(const std::vector<Step>& steps, int slack = 120)
+    {
+        std::vector<Transfer> got = Transfers();
+        ASSERT_EQ(steps.size(), got.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE("transfer " + std::to_string(i));
+            EXPECT_EQ(steps[i].dir, got[i].dir);
+            EXPECT_EQ(steps[i].dev, got[i].dev);
+            EXPECT_EQ(steps[i].reg, got[i].reg);
+            if (steps[i].data) {
+                EXPECT_EQ(steps[i].data, got[i].data);
+            }
+            if (i + 1 < steps.size()) {
+                long long gap = got[i + 1].t - got[i].t;
+                EXPECT_GE(gap, steps[i].pause - 2); // the journal's clock ticks in whole ms
+                EXPECT_LE(gap, steps[i].pause + slack);
+            }
+        }
+    }
+
+    long long Span()
+    {
+        std::vector<Transfer> got = Transfers();
+        return got.empty() ? 0 : got.back().t - got.front().t;
+    }
+
+    NvGpuDevice device;
+    DeviceI2cBus bus{&device};
+};
+
+inline std::string Hex(const uint8_t* bytes, size_t n)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+        s += digits[bytes[i] >> 4];
+        s += digits[bytes[i] & 15];
+    }
+    return s;
+}
+
+} // namespace lighttest
