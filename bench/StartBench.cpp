@@ -6,24 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/ProgramWindow.h"
+
 namespace {
-
-struct Search {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lp)
-{
-    auto* search = reinterpret_cast<Search*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->pid && IsWindowVisible(hwnd) && !GetWindow(hwnd, GW_OWNER)) {
-        search->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 unsigned long long CpuTime100ns(HANDLE process)
 {
@@ -34,16 +19,6 @@ unsigned long long CpuTime100ns(HANDLE process)
     return value(kernel) + value(user);
 }
 
-std::u16string Widen(const char* text)
-{
-    std::u16string out;
-    for (; *text; ++text)
-        out += *text == '/' ? u'\\' : char16_t(static_cast<unsigned char>(*text));
-    if (!out.empty() && out[0] == u'\\')
-        out = u"Z:" + out;
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,7 +27,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: startbench PROGRAM IDLE_SECONDS\n");
         return 2;
     }
-    std::u16string program = Widen(argv[1]);
+    std::u16string program = tools::WindowsPathArg(argv[1]);
     int idle = atoi(argv[2]);
     std::u16string folder = program.substr(0, program.find_last_of(u'\\'));
     std::u16string command = u"\"" + program + u"\"";
@@ -66,11 +41,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "startbench: cannot start %s\n", argv[1]);
         return 1;
     }
-    Search search = {pi.dwProcessId, nullptr};
-    while (!search.found && WaitForSingleObject(pi.hProcess, 5) == WAIT_TIMEOUT)
-        EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+    HWND window = nullptr;
+    while (!window && WaitForSingleObject(pi.hProcess, 5) == WAIT_TIMEOUT)
+        window = tools::FindProgramWindow(pi.dwProcessId);
     QueryPerformanceCounter(&shown);
-    if (!search.found) {
+    if (!window) {
         fprintf(stderr, "startbench: no window\n");
         return 1;
     }
@@ -80,7 +55,7 @@ int main(int argc, char** argv)
     Sleep(static_cast<DWORD>(idle) * 1000);
     unsigned long long after = CpuTime100ns(pi.hProcess);
     double percent = idle > 0 ? double(after - before) / (double(idle) * 1e7) * 100.0 : 0.0;
-    PostMessageW(search.found, WM_CLOSE, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0)
         TerminateProcess(pi.hProcess, 1);
     printf("startup_ms=%.0f idle_cpu_percent=%.3f\n", startupMs, percent);

@@ -5,47 +5,12 @@
 // ended by itself with code 0.
 #include <gdiplus.h>
 
+#include "tools/ProgramWindow.h"
+
 #include <cstdio>
 #include <string>
 
 namespace {
-
-struct Search {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lp)
-{
-    auto* search = reinterpret_cast<Search*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->pid && IsWindowVisible(hwnd) && !GetWindow(hwnd, GW_OWNER)) {
-        search->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-std::u16string Widen(const char* text)
-{
-    int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::u16string out(n > 0 ? n - 1 : 0, u'\0');
-    if (n > 1)
-        MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
-    return out;
-}
-
-std::u16string WindowsPath(std::u16string path)
-{
-    if (!path.empty() && path[0] == u'/') {
-        for (auto& c : path)
-            if (c == u'/')
-                c = u'\\';
-        path = u"Z:" + path;
-    }
-    return path;
-}
 
 bool SavePng(HWND hwnd, const std::u16string& file)
 {
@@ -87,8 +52,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: wincap PROGRAM OUT.png [SETTLE_MS]\n");
         return 2;
     }
-    std::u16string program = WindowsPath(Widen(argv[1]));
-    std::u16string out = WindowsPath(Widen(argv[2]));
+    std::u16string program = tools::WindowsPathArg(argv[1]);
+    std::u16string out = tools::WindowsPathArg(argv[2]);
     DWORD settle = argc > 3 ? static_cast<DWORD>(atoi(argv[3])) : 1500;
 
     std::u16string folder = program.substr(0, program.find_last_of(u"\\"));
@@ -102,22 +67,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Search search = {pi.dwProcessId, nullptr};
-    for (int i = 0; i < 300 && !search.found; ++i) {
+    HWND window = nullptr;
+    for (int i = 0; i < 300 && !window; ++i) {
         if (WaitForSingleObject(pi.hProcess, 100) == WAIT_OBJECT_0)
             break;
-        EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+        window = tools::FindProgramWindow(pi.dwProcessId);
     }
     int rc = 1;
-    if (!search.found) {
+    if (!window) {
         fprintf(stderr, "wincap: the program showed no window\n");
         TerminateProcess(pi.hProcess, 1);
     } else {
         Sleep(settle);
-        bool saved = SavePng(search.found, out);
+        bool saved = SavePng(window, out);
         if (!saved)
             fprintf(stderr, "wincap: could not save %s\n", argv[2]);
-        PostMessageW(search.found, WM_CLOSE, 0, 0);
+        PostMessageW(window, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) {
             fprintf(stderr, "wincap: the program did not end after WM_CLOSE\n");
             TerminateProcess(pi.hProcess, 1);
