@@ -32,12 +32,14 @@ CBrenvaltoDlg::CBrenvaltoDlg() : CBkDialogST(IDD_BRENVALTO_DIALOG)
     MapMessage(WM_QUERYDRAGICON, &CBrenvaltoDlg::OnQueryDragIcon);
     MapCommand(IDC_MINIMIZE, BN_CLICKED, &CBrenvaltoDlg::OnMinimizeButton);
     MapCommand(IDC_CLOSE, BN_CLICKED, &CBrenvaltoDlg::OnCloseButton);
+    MapPanelButtons();
     SetSwallowEnterEscape(TRUE);
 }
 
 CBrenvaltoDlg::~CBrenvaltoDlg()
 {
     RemoveTrayIcon();
+    DeletePanels();
 }
 
 void CBrenvaltoDlg::DoDataExchange(CDataExchange* dx)
@@ -360,6 +362,3 @@ void CBrenvaltoDlg::UpdateClockGauge()
     }
     StepClockGauge();
 }
-
-void CBrenvaltoDlg::OnValueChanged(int, int) {}
-void CBrenvaltoDlg::OnValueReleased(int, int) {}

@@ -9,11 +9,16 @@
 #include "framework/gdiplus/Text.h"
 #include "gpu/NvGpuDevice.h"
 #include "widgets/Listeners.h"
+#include "app3/FanTable.h"
+#include "widgets/ArcProgressBar.h"
+#include "widgets/SliderBar.h"
 
 // Tray callback message.
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
 
-class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener {
+class CAdvanceDlg;
+
+class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
 public:
     CBrenvaltoDlg();
     ~CBrenvaltoDlg() override;
@@ -25,6 +30,25 @@ public:
     // OnValueChangedListener: the fan-speed slider.
     void OnValueChanged(int controlId, int value) override;
     void OnValueReleased(int controlId, int value) override;
+    // OnSelectListener: a fan picture of the fan gauge was clicked.
+    void OnSelect(int fan) override;
+
+    // Fan control of the current GPU. gpu: NvGpuDevice numbering, -1 the
+    // current one; fan arguments 0 or 1 unless said.
+    void ApplyFanMode(int refreshButtons, int gpu);
+    void ApplyPointCurve(int fan, int useDefaults);
+    // An edited curve for the shown fan, saved and put into effect.
+    void ApplyFanCurve(const FanCurvePoint* points, int restore);
+    void RestoreDefaultFanCurve();
+    void SaveFanSettings(int mode, int gpu);
+    void SaveCurrentFanSettings(int gpu);
+    void ApplyStoredFanSettings(int fan);
+    // fan 1 or 2.
+    void SelectFan(int fan);
+    void SetFanLabel(const std::u16string& text);
+    void ShowFanPercent(int value);
+    void UpdateFanButtons();
+    void ShowFanTabs(int fan);
 
     void MinimizeToTray();
     void RemoveTrayIcon();
@@ -101,10 +125,37 @@ public:
     int Fan2Percent = 0;
     int Temperature = 0;
 
+    // The gauges and the fan slider; the layout places them.
+    ArcProgressBar FanGauge;
+    ArcProgressBar TemperatureGauge;
+    ArcProgressBar ClockGauge;
+    SliderBar FanSlider;
+
+    // Working step curves (fan 1, fan 2), the driver's default point curve
+    // in editor pixels and as read, the step tables the fan timer follows.
+    // A straight line from 10 % at 10 degrees to 100 % at 100 until loaded.
+    FanCurvePoint WorkingCurve[2][kFanCurvePointCount] = {
+        {{9, 1, 1}, {8, 2, 1}, {7, 3, 1}, {6, 4, 1}, {5, 5, 1}, {4, 6, 1}, {3, 7, 1}, {2, 8, 1}, {1, 9, 1}, {0, 10, 1}},
+        {{9, 1, 1}, {8, 2, 1}, {7, 3, 1}, {6, 4, 1}, {5, 5, 1}, {4, 6, 1}, {3, 7, 1}, {2, 8, 1}, {1, 9, 1}, {0, 10, 1}}};
+    FanCurvePoint DefaultPointCurvePoints[2][kFanCurvePointCount] = {};
+    int32_t DefaultPointCurveWords[2][9] = {};
+    FanTableEntry FanTable[2][kFanCurvePointCount] = {};
+    int FanTableCount = 0;
+    // 1-based segment last found; 0 until one matched.
+    int CurrentSegment = 0;
+    // The same for fan 2 of a two-fan board, which follows its own curve.
+    int Fan2Segment = 0;
+    // Each fan's maximum speed (RPM) as the driver reports it.
+    int FanMaxSpeed[2] = {};
+    int LastPointPercent = 0;
+
     gfx::PrivateFontCollection Fonts;
 
     // Lighting-controller traffic of the GPU switch and the remote handlers.
     CCriticalSection DialogLock{1024};
+
+    // The tuning panel, created at start-up.
+    CAdvanceDlg* AdvanceDlg = nullptr;
 
     int GpuLightingKind[4] = {};
 
@@ -121,6 +172,8 @@ public:
 protected:
     void OnPaint() override;
     void OnTimer(UINT_PTR id) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnDestroy() override;
 
 private:
     // Start-up steps and timer work whose parts live elsewhere in the program.
@@ -148,6 +201,15 @@ private:
     void LayoutWindow();
     void ReadGpuName();
     void CreatePanels();
+    void CreateLightingPages();
+    // The Apply and Default buttons go to the active panel.
+    void MapPanelButtons();
+    void OnPanelApply();
+    void OnPanelDefault();
+    void ApplyLightingPage();
+    void DefaultLightingPage();
+    void RestoreLightingFromConfig();
+    void DeletePanels();
     void PrepareMemberDialogs();
     void ReadBiosSwitchState();
     void StartGpuPolling();
@@ -159,6 +221,21 @@ private:
     void StepTemperatureGauge();
     void StepClockGauge();
     void ReadFanCoolersLimits();
+    // Fan buttons; the fan-curve window is built by its own dialog.
+    void OnFanAuto();
+    void OnFanManual();
+    void OnFanApply();
+    void OnFanCurveWindow();
+    void ShowFanCurveWindow();
+    void OnFanTab(int fan);
+    void RunFanTimerCoolerLevels();
+    void RunFanTimerFanCoolers();
+    // Word conversions of the driver's fan curve for fan f.
+    void PixelToFanSpeed(int fan, int x, int y, uint32_t* temperature, uint32_t* fraction, uint32_t* rpm);
+    int ReadFanCoolersStatus(int* level1, int* level2);
+    // Fans this program drives along its step curve go back to the driver
+    // when the window goes.
+    void ReleaseCurveFans();
     void ApplyStartupOverclock();
 
     void SetInitialButtonStates();

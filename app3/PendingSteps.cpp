@@ -6,19 +6,19 @@
 
 void CBrenvaltoDlg::QuerySliState() {}
 void CBrenvaltoDlg::RunNvLinkTool() {}
-void CBrenvaltoDlg::ReadFanPointCurve() {}
 void CBrenvaltoDlg::CheckMcuFirmware() {}
 // An IAP board's loader: leave update mode, wait 1000 ms, send the start frame.
 void CBrenvaltoDlg::RecoverUpdateLoader() {}
-void CBrenvaltoDlg::LoadFanState(int) {}
-void CBrenvaltoDlg::ApplyGpuFanSettings(int, int) {}
 void CBrenvaltoDlg::LayoutWindow() {}
 void CBrenvaltoDlg::ReadGpuName() {}
-void CBrenvaltoDlg::CreatePanels() {}
+void CBrenvaltoDlg::CreateLightingPages() {}
+// Apply and Default of the lighting page that is active.
+void CBrenvaltoDlg::ApplyLightingPage() {}
+void CBrenvaltoDlg::DefaultLightingPage() {}
+// Timer 5's generation-A lighting restore from the configuration file.
+void CBrenvaltoDlg::RestoreLightingFromConfig() {}
 void CBrenvaltoDlg::PrepareMemberDialogs() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}
-void CBrenvaltoDlg::RunFanTimer() {}
-void CBrenvaltoDlg::StepTemperatureGauge() {}
-void CBrenvaltoDlg::StepClockGauge() {}
-void CBrenvaltoDlg::ReadFanCoolersLimits() {}
-void CBrenvaltoDlg::ApplyStartupOverclock() {}
+// The fan-curve window: created, placed and shown, with the shown fan's
+// points.
+void CBrenvaltoDlg::ShowFanCurveWindow() {}

@@ -56,6 +56,10 @@
     X(NvAPI_GPU_ClientFanCoolersSetControl, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCoolersControl * info), (gpu, info)) \
     X(NvPriv_GPU_SetFanControlMode, (nv::NvPhysicalGpuHandle gpu, nv::NvFanControlMode * info), (gpu, info)) \
     X(NvPriv_GPU_GetFanCoolersInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCoolersInfo * info), (gpu, info)) \
+    X(NvPriv_GPU_GetFanCoolersStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCoolersStatus * info), (gpu, info)) \
+    X(NvPriv_GPU_GetFanCurveCapability, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCurveCapability * info), (gpu, info)) \
+    X(NvPriv_GPU_GetFanCurve, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCurve * info), (gpu, info)) \
+    X(NvPriv_GPU_SetFanCurve, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCurve * info), (gpu, info)) \
     X(NvAPI_GPU_ClientIllumDevicesGetInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvIllumDevicesInfo * info), (gpu, info)) \
     X(NvPriv_GPU_GetPowerPoliciesInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesInfo * info), (gpu, info)) \
     X(NvPriv_GPU_GetPowerPoliciesStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesStatus * info), (gpu, info)) \

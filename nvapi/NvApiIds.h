@@ -44,6 +44,10 @@
     X(NvAPI_GPU_ClientFanCoolersSetControl, 0xA58971A5)           \
     X(NvPriv_GPU_SetFanControlMode, 0x44CD3014)                   \
     X(NvPriv_GPU_GetFanCoolersInfo, 0xFB85B01E)                   \
+    X(NvPriv_GPU_GetFanCoolersStatus, 0x35AED5E8)                 \
+    X(NvPriv_GPU_GetFanCurveCapability, 0x52B76D12)               \
+    X(NvPriv_GPU_GetFanCurve, 0xE543C540)                         \
+    X(NvPriv_GPU_SetFanCurve, 0xC181947A)                         \
     X(NvAPI_GPU_ClientIllumDevicesGetInfo, 0xD4100E58)            \
     X(NvPriv_GPU_GetPowerPoliciesInfo, 0x34206D86)                \
     X(NvPriv_GPU_GetPowerPoliciesStatus, 0x70916171)              \

@@ -331,6 +331,57 @@ static_assert(sizeof(NvFanControlMode) == 292 && offsetof(NvFanControlMode, entr
               "fan control-mode layout");
 constexpr NvU32 kFanControlModeVer1 = MakeVersion(sizeof(NvFanControlMode), 1);
 
+// Each fan's current level as the driver drives it.
+struct NvFanCoolersStatus {
+    NvU32 version;
+    NvU32 count;
+    NvU8 reserved[32];
+    struct {
+        NvU32 coolerId;
+        NvU32 currentRpm;
+        NvU32 minimumLevel; // percent
+        NvU32 maximumLevel;
+        NvU32 level;
+        NvU8 reserved[32];
+    } entries[kMaxFanCoolers];
+};
+static_assert(sizeof(NvFanCoolersStatus) == 1704 && offsetof(NvFanCoolersStatus, entries) == 40,
+              "fan-coolers status layout");
+constexpr NvU32 kFanCoolersStatusVer1 = MakeVersion(sizeof(NvFanCoolersStatus), 1);
+
+// Whether the driver follows a fan curve of its own.
+struct NvFanCurveCapability {
+    NvU32 version;
+    NvU8 supported;
+    NvU8 reserved[71];
+};
+static_assert(sizeof(NvFanCurveCapability) == 76, "fan-curve capability layout");
+constexpr NvU32 kFanCurveCapabilityVer2 = MakeVersion(sizeof(NvFanCurveCapability), 2);
+
+// The driver's fan curve: three points per fan, each temperature (1/256
+// degree), speed (16.16 fraction of full speed) and speed in RPM.
+constexpr int kFanCurvePoints = 3;
+struct NvFanCurve {
+    NvU32 version;
+    NvU32 count;    // read: fans in the reply; write: 1
+    NvU8 reserved[12];
+    NvU32 fanIndex; // write
+    struct {
+        struct {
+            NvU32 temperature;
+            NvU32 fraction;
+            NvU32 rpm;
+        } points[kFanCurvePoints];
+        NvU32 reserved[4];
+    } fans[2];
+    NvU8 reserved2[88];
+    NvU32 flags; // bit 0: the driver's default curve instead of the current one
+};
+static_assert(sizeof(NvFanCurve) == 220 && offsetof(NvFanCurve, fanIndex) == 20 && offsetof(NvFanCurve, fans) == 24 &&
+                  offsetof(NvFanCurve, flags) == 216,
+              "fan-curve layout");
+constexpr NvU32 kFanCurveVer2 = MakeVersion(sizeof(NvFanCurve), 2);
+
 // ---- power and thermal policies ----
 
 constexpr int kMaxPolicies = 4;

@@ -62,6 +62,52 @@ NvStatus ApplyLevels(SimPerformance& perf, size_t first, size_t end, const Level
     return NVAPI_OK;
 }
 
+
+// "thermal.script": pairs of milliseconds and degrees; from each time after
+// the GPU's first temperature read on, its temperature holds.
+int32_t ScriptedTemperature(SimGpu& gpu)
+{
+    SimPerformance& perf = gpu.perf;
+    std::vector<int32_t> script = gpu.values->IntList("thermal.script");
+    if (script.size() < 2)
+        return perf.temperature;
+    const uint32_t now = GetTickCount();
+    if (!perf.scriptStarted) {
+        perf.scriptStarted = true;
+        perf.scriptStartMs = now;
+    }
+    const uint32_t elapsed = now - perf.scriptStartMs;
+    int32_t degrees = perf.temperature;
+    for (size_t i = 0; i + 1 < script.size(); i += 2)
+        if (script[i] >= 0 && elapsed >= static_cast<uint32_t>(script[i]))
+            degrees = script[i + 1];
+    return degrees;
+}
+
+// The driver's default fan curve of a fan from "fans.curve.points".
+void DefaultFanCurve(const SimGpu& gpu, const SimFan& fan, uint32_t (&curve)[3][3])
+{
+    std::vector<int32_t> points = gpu.values->IntList("fans.curve.points");
+    if (points.size() != 6)
+        points = {30, 30, 60, 60, 90, 100};
+    for (int j = 0; j < 3; ++j) {
+        const uint32_t degrees = static_cast<uint32_t>(points[j * 2] < 0 ? 0 : points[j * 2]);
+        const uint32_t percent = static_cast<uint32_t>(points[j * 2 + 1] < 0 ? 0 : points[j * 2 + 1]);
+        curve[j][0] = degrees * 256;
+        curve[j][1] = percent * 65536 / 100;
+        curve[j][2] = percent * fan.maxRpm / 100;
+    }
+}
+
+std::string CurveText(const NvU32 (&words)[3][3])
+{
+    std::string text;
+    for (int j = 0; j < 3; ++j)
+        text += (j ? "," : "") + std::to_string(words[j][0]) + ":" + std::to_string(words[j][1]) + ":" +
+                std::to_string(words[j][2]);
+    return text;
+}
+
 } // namespace
 
 namespace driver {
@@ -77,7 +123,7 @@ NvStatus __cdecl Sim_NvAPI_GPU_GetThermalSettings(NvPhysicalGpuHandle handle, Nv
         return c.Finish(NVAPI_INVALID_ARGUMENT, f);
     memset(&info->count, 0, sizeof *info - sizeof info->version);
     info->count = 1;
-    info->sensors[0] = {1, 0, 127, c.gpu->perf.temperature, 1};
+    info->sensors[0] = {1, 0, 127, ScriptedTemperature(*c.gpu), 1};
     return c.Finish(NVAPI_OK, f);
 }
 
@@ -191,6 +237,87 @@ NvStatus __cdecl Sim_NvPriv_GPU_GetFanCoolersInfo(NvPhysicalGpuHandle handle, Nv
         info->entries[i].coolerId = static_cast<NvU32>(i + 1);
         info->entries[i].maximumRpm = fans[i].maxRpm;
     }
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetFanCoolersStatus(NvPhysicalGpuHandle handle, NvFanCoolersStatus* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_GetFanCoolersStatus);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kFanCoolersStatusVer1}, f))
+        return c.Finish(c.early, f);
+    const std::vector<SimFan>& fans = c.gpu->perf.fans;
+    const ValueStore& v = *c.gpu->values;
+    memset(&info->count, 0, sizeof *info - sizeof info->version);
+    info->count = static_cast<NvU32>(fans.size());
+    for (size_t i = 0; i < fans.size(); ++i) {
+        auto& e = info->entries[i];
+        e.coolerId = static_cast<NvU32>(i + 1);
+        e.minimumLevel = v.Int("fans.min_level", 0, 100);
+        e.maximumLevel = v.Int("fans.max_level", 100, 100);
+        e.level = fans[i].manual ? fans[i].level : v.Int("fans.auto_level", 0, 100);
+        e.currentRpm = e.level * fans[i].maxRpm / 100;
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetFanCurveCapability(NvPhysicalGpuHandle handle, NvFanCurveCapability* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_GetFanCurveCapability);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kFanCurveCapabilityVer2}, f))
+        return c.Finish(c.early, f);
+    memset(&info->supported, 0, sizeof *info - sizeof info->version);
+    info->supported = c.gpu->values->Int("fans.curve", 0, 1) != 0 && !c.gpu->perf.fans.empty() ? 1 : 0;
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetFanCurve(NvPhysicalGpuHandle handle, NvFanCurve* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_GetFanCurve);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kFanCurveVer2}, f))
+        return c.Finish(c.early, f);
+    const bool defaults = (info->flags & 1) != 0;
+    f.Num("flags", info->flags);
+    if (c.gpu->values->Int("fans.curve", 0, 1) == 0)
+        return c.Finish(NVAPI_NOT_SUPPORTED, f);
+    const std::vector<SimFan>& fans = c.gpu->perf.fans;
+    const NvU32 flags = info->flags;
+    memset(&info->count, 0, sizeof *info - sizeof info->version);
+    info->flags = flags;
+    info->count = static_cast<NvU32>(fans.size() < 2 ? fans.size() : 2);
+    for (NvU32 i = 0; i < info->count; ++i) {
+        uint32_t curve[3][3];
+        DefaultFanCurve(*c.gpu, fans[i], curve);
+        if (!defaults && fans[i].curveWritten)
+            memcpy(curve, fans[i].curve, sizeof curve);
+        for (int j = 0; j < 3; ++j)
+            info->fans[i].points[j] = {curve[j][0], curve[j][1], curve[j][2]};
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_SetFanCurve(NvPhysicalGpuHandle handle, NvFanCurve* info)
+{
+    Call c(InterfaceId::NvPriv_GPU_SetFanCurve);
+    JsonFields f;
+    if (!BeginRecord(c, handle, info, {kFanCurveVer2}, f))
+        return c.Finish(c.early, f);
+    NvU32 words[3][3];
+    for (int j = 0; j < 3; ++j)
+        words[j][0] = info->fans[0].points[j].temperature, words[j][1] = info->fans[0].points[j].fraction,
+        words[j][2] = info->fans[0].points[j].rpm;
+    f.Num("count", info->count).Num("fan", info->fanIndex).Num("flags", info->flags).Str("points", CurveText(words));
+    if (c.gpu->values->Int("fans.curve", 0, 1) == 0)
+        return c.Finish(NVAPI_NOT_SUPPORTED, f);
+    std::vector<SimFan>& fans = c.gpu->perf.fans;
+    if (info->count != 1 || info->fanIndex >= fans.size() || info->fanIndex >= 2)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    SimFan& fan = fans[info->fanIndex];
+    // The default bit puts the driver's own curve back.
+    fan.curveWritten = (info->flags & 1) == 0;
+    memcpy(fan.curve, words, sizeof fan.curve);
     return c.Finish(NVAPI_OK, f);
 }
 

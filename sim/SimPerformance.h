@@ -62,6 +62,10 @@ struct SimFan {
     bool manual = false;
     uint32_t modeFlag = 1;
     uint32_t maxRpm = 3000;
+    // The driver's own fan curve once written: temperature, fraction, RPM
+    // of three points.
+    bool curveWritten = false;
+    uint32_t curve[3][3] = {};
 };
 
 struct SimDisplay {
@@ -90,6 +94,9 @@ struct SimPerformance {
     std::array<int32_t, nv::kMaxVfPoints> vfOffsets{};
     std::array<uint32_t, nv::kMaxVfPoints> vfFirstWords{};
     int32_t temperature = 0;
+    // When the temperature script's clock started (first temperature read).
+    bool scriptStarted = false;
+    uint32_t scriptStartMs = 0;
     std::vector<SimCooler> coolers;
     std::vector<SimFan> fans; // cooler ids 1 to n
     bool powerValid = true;
@@ -138,6 +145,10 @@ void ReadPerformance(SimPerformance& perf, const ValueStore& values);
     X(NvAPI_GPU_ClientFanCoolersSetControl)                                                                 \
     X(NvPriv_GPU_SetFanControlMode)                                                                         \
     X(NvPriv_GPU_GetFanCoolersInfo)                                                                         \
+    X(NvPriv_GPU_GetFanCoolersStatus)                                                                       \
+    X(NvPriv_GPU_GetFanCurveCapability)                                                                     \
+    X(NvPriv_GPU_GetFanCurve)                                                                               \
+    X(NvPriv_GPU_SetFanCurve)                                                                               \
     X(NvAPI_GPU_ClientIllumDevicesGetInfo)                                                                  \
     X(NvPriv_GPU_GetPowerPoliciesInfo)                                                                      \
     X(NvPriv_GPU_GetPowerPoliciesStatus)                                                                    \

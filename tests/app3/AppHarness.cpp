@@ -31,6 +31,18 @@ std::u16string WindowsPath(std::u16string path)
     return path;
 }
 
+bool EndsWith(const std::u16string& text, const std::u16string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// What a running program leaves in its folder (configuration, key, journal)
+// is no part of an installation.
+bool LeftByARun(const std::u16string& name)
+{
+    return EndsWith(name, u".cfg") || EndsWith(name, u".pem") || EndsWith(name, u".jsonl");
+}
+
 bool CopyTree(const std::u16string& from, const std::u16string& to)
 {
     CreateDirectoryW(to.c_str(), nullptr);
@@ -45,7 +57,7 @@ bool CopyTree(const std::u16string& from, const std::u16string& to)
             continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             ok = CopyTree(from + u"\\" + name, to + u"\\" + name) && ok;
-        else
+        else if (!LeftByARun(name))
             ok = CopyFileW((from + u"\\" + name).c_str(), (to + u"\\" + name).c_str(), FALSE) && ok;
     } while (FindNextFileW(search, &found));
     FindClose(search);

@@ -79,12 +79,12 @@ TEST(Remote, GpuPollingRunsInTheProgram)
             size_t t = line.find("\"t\":");
             slow.push_back(std::stoll(line.substr(t + 4)));
         }
-    // One at start-up, then the thread's at 0, 2000, 4000 ms.
+    // The window's own reads come first at start-up; the thread's last
+    // three lie 2000 ms apart.
     ASSERT_GE(slow.size(), 3u);
-    for (size_t i = 2; i < slow.size(); ++i)
+    for (size_t i = slow.size() - 2; i < slow.size(); ++i)
         EXPECT_NEAR(2000, slow[i] - slow[i - 1], 200) << i;
-    PressButton(main, IDC_CLOSE);
-    ASSERT_TRUE(app.WaitExit(kWait));
+    CloseNormally(app, main);
 }
 
 } // namespace

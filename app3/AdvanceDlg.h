@@ -1,0 +1,153 @@
+// The tuning panel of brenvalto3: graphics and memory clock offsets, core
+// voltage, power limit and temperature target of the current GPU as sliders
+// with edit fields, written to a GPU in one fixed order.
+#pragma once
+#include "framework/Framework.h"
+#include "gpu/NvGpuDevice.h"
+#include "widgets/Button.h"
+#include "widgets/Listeners.h"
+#include "widgets/PrettifyEdit.h"
+#include "widgets/SliderBar.h"
+#include "widgets/StaticEx.h"
+
+struct TuningRange {
+    int Current;
+    int Maximum;
+    int Minimum;
+    int Default;
+};
+
+namespace tuning {
+
+// The value brought into [Minimum, Maximum] of the range.
+inline int Clamp(int value, const TuningRange& range)
+{
+    if (value >= range.Maximum)
+        return range.Maximum;
+    if (value <= range.Minimum)
+        return range.Minimum;
+    return value;
+}
+
+namespace detail {
+
+// One side of the link: from's minimum-default or default-maximum span onto
+// to's; an empty span on either side keeps to.Current.
+inline int Link(int value, const TuningRange& from, const TuningRange& to)
+{
+    if (value > from.Default) {
+        if (from.Maximum == from.Default)
+            return to.Current;
+        double t = double(value - from.Default) / (from.Maximum - from.Default) * (to.Maximum - to.Default) +
+                   to.Default + 0.5;
+        int result = static_cast<int>(t);
+        return result > to.Maximum ? to.Maximum : result;
+    }
+    if (from.Default == from.Minimum)
+        return to.Current;
+    double t = to.Default - double(from.Default - value) / (from.Default - from.Minimum) * (to.Default - to.Minimum);
+    int result = static_cast<int>(t);
+    return result < to.Minimum ? to.Minimum : result;
+}
+
+} // namespace detail
+
+// The power/temperature link: the minimum, default and maximum points of
+// one range map onto those of the other, linearly in between. A side of a
+// range that is empty (a card whose default equals its minimum or maximum,
+// or a failed read) leaves the linked value at its Current.
+inline int TempFromPower(int power, const TuningRange& powerRange, const TuningRange& tempRange)
+{
+    return detail::Link(power, powerRange, tempRange);
+}
+
+inline int PowerFromTemp(int temp, const TuningRange& powerRange, const TuningRange& tempRange)
+{
+    return detail::Link(temp, tempRange, powerRange);
+}
+
+} // namespace tuning
+
+class CAdvanceDlg : public CBkDialogST, public OnValueChangedListener {
+public:
+    // Creates the panel's window as a child of parent.
+    explicit CAdvanceDlg(CWnd* parent);
+    ~CAdvanceDlg() override;
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnInitDialog() override;
+
+    void OnValueChanged(int controlId, int value) override;
+    void OnValueReleased(int controlId, int value) override;
+
+    void SetConfigPaths(const CString& fileName, const CString& folder);
+    void InitDefaultRanges();
+    void ReadDeviceValues();
+    void InitSliders(int first);
+    void InitButtonIcons();
+    void UpdateVoltageLock();
+    int TempFromPower(int power) const;
+    int PowerFromTemp(int temp) const;
+    // gpu: a GPU index in the device's numbering, -1 the current one.
+    void ApplyToDevice(int gpu);
+    void OnApply();
+    void OnDefault();
+    void ApplyStartupOverclock();
+    void SetScannedOffsets(int memOffset, int coreOffset);
+    // -1 keeps a value.
+    void SetTargetValues(int core, int mem, int volt, int power, int temp, int display);
+    int KeyFileExists() const;
+
+    void OnVoltageLock();
+    void OnPowerTempLink();
+    void OnEditKillFocus(int editId);
+
+    NvGpuDevice* Device = nullptr;
+    CString ConfigFolder;
+    CString ConfigPath;
+    CString ResourcesFolder;
+    CString ConfigFileName;
+
+    SliderBar CoreSlider, VoltSlider, MemSlider, PowerSlider, TempSlider, DisplaySlider;
+    Button VoltLockButton, PowerLinkButton, DisplayLockButton, DefaultButton, ApplyButton;
+    StaticEx Labels[7];
+
+    int ReadPath = 0;
+    TuningRange CoreRange = {};
+    int BoostClock = 0;
+    TuningRange VoltRange = {};
+    int VoltRawMax = 0;
+    TuningRange MemRange = {};
+    TuningRange PowerRange = {};
+    TuningRange TempRange = {};
+    TuningRange DisplayRange = {};
+    // Never loaded; read by the remote key-file command.
+    int KeyCoreOffset = 0;
+    int KeyMemOffset = 0;
+    int KeyVoltage = 0;
+    int KeyPower = 0;
+
+    int VoltageUnlocked = 0;
+    int PowerTempLink = 1;
+    int DisplayUnlocked = 0;
+
+    CPrettifyEdit Edits[6];
+
+private:
+    struct Quantity {
+        TuningRange* range;
+        SliderBar* slider;
+    };
+    Quantity QuantityOfEdit(int editId);
+    void RefreshSlidersAndTexts();
+    void SetEditNumber(int editId, int value);
+    void SetBoostLabel();
+    void ShowLinkButton();
+    // With the link on, the other of power and temperature follows value.
+    void FollowLink(int sliderId, int value);
+    // Startup values of one GPU brought into its ranges.
+    void LoadStartupValues(int gpu, const std::u16string& path);
+
+    bool m_exchanging = false;
+};

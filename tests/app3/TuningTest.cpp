@@ -1,0 +1,311 @@
+// The tuning panel in the real program against the simulated driver: the
+// Apply question, what reaches the driver, the edit fields' limits, Default
+// and the start-up overclock of the configuration file.
+#include <string>
+#include <vector>
+
+#include "res3/advance_ids.h"
+#include "res3/resource.h"
+#include "tests/app3/AppHarness.h"
+#include "tests/support/Gtest.h"
+#include "tests/support/Screens.h"
+
+using namespace apptest;
+
+namespace {
+
+constexpr DWORD kWait = 20000;
+const char16_t kCaption[] = u"Brenvalto";
+const char16_t kApplyQuestion[] = u"The new settings may cause your system to be unstable.Do you want to continue?";
+const char16_t kVoltQuestion[] = u"Increasing voltage may cause your GPU or System to be unstable or crash. Proceed?";
+constexpr int kMsgOk = 1016;
+constexpr int kMsgNo = 1019;
+
+// A card outside the model list, so tuned through P-states 2.0 (graphics offset -200..1000 MHz, memory -500..1000,
+// over-voltage 0..100 mV, none applied) with a power policy of 50..110 %
+// (default 100) and a thermal target of 65..92 C (default 83).
+const char kScenario[] = R"([gpu]
+name = NVIDIA GeForce GTX 1080 Ti
+pci.device = 0x1234
+pstate.current = 0
+pstates = 0, 8
+pstate.0.clock.0.range = 139000, 2000000, 0, 800000, 1093000
+pstate.0.clock.0.delta = 0, -200000, 1000000
+pstate.0.clock.4.freq = 5505000
+pstate.0.clock.4.delta = 0, -500000, 1000000
+pstate.0.clock.7.freq = 1620000
+pstate.0.volt.0.voltage = 1000000
+pstate.0.volt.0.delta = 0, -100000, 100000
+pstate.8.clock.0.range = 139000, 1000000
+pstate.8.clock.0.editable = 0
+pstate.8.clock.4.freq = 405000
+pstate.8.clock.7.freq = 810000
+overvolt.0.delta = 0, 0, 50000
+overvolt.0.editable = 0
+overvolt.0.domain = 1
+overvolt.1.delta = 0, 0, 100000
+clocks.base.0 = 1480000
+clocks.boost.0 = 1582000
+power.policy.0 = 0, 50000, 100000, 110000, 100000
+thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0
+)";
+
+const char16_t kConfigFile[] = u"Brenvalto_DID1234.cfg";
+
+// The journal lines of fn from line `from` on.
+std::vector<std::string> Calls(AppUnderTest& app, const std::string& fn, size_t from = 0)
+{
+    std::vector<std::string> out;
+    auto lines = app.JournalLines();
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find("\"fn\":\"" + fn + "\"") != std::string::npos)
+            out.push_back(lines[i]);
+    return out;
+}
+
+// Waits until the journal holds at least count calls of fn after from.
+bool WaitCalls(AppUnderTest& app, const std::string& fn, size_t count, size_t from, DWORD timeoutMs = kWait)
+{
+    DWORD start = GetTickCount();
+    do {
+        if (Calls(app, fn, from).size() >= count)
+            return true;
+        Pump(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return false;
+}
+
+BOOL CALLBACK FindPanelChild(HWND child, LPARAM out)
+{
+    if (!GetDlgItem(child, IDC_ADV_GPU_SLIDER))
+        return TRUE;
+    *reinterpret_cast<HWND*>(out) = child;
+    return FALSE;
+}
+
+// The panel: the main window's child dialog that holds the graphics slider.
+HWND FindPanel(HWND main)
+{
+    HWND found = nullptr;
+    EnumChildWindows(main, FindPanelChild, LPARAM(&found));
+    return found;
+}
+
+bool WaitText(HWND dialog, int id, const std::u16string& text, DWORD timeoutMs = kWait)
+{
+    DWORD start = GetTickCount();
+    do {
+        if (ControlText(dialog, id) == text)
+            return true;
+        Pump(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return false;
+}
+
+// Types text into an edit field of the panel and leaves it.
+void TypeAndLeave(HWND panel, int id, const char16_t* text)
+{
+    HWND edit = GetDlgItem(panel, id);
+    SendMessageTimeoutW(edit, WM_SETTEXT, 0, LPARAM(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    PostMessageW(panel, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(edit));
+}
+
+// The system's message box showing text.
+HWND WaitSystemMessage(AppUnderTest& app, const char16_t* text)
+{
+    DWORD start = GetTickCount();
+    do {
+        for (HWND hwnd : app.Windows())
+            if (ControlText(hwnd, 0xFFFF) == text)
+                return hwnd;
+        Pump(50);
+    } while (GetTickCount() - start < kWait);
+    return nullptr;
+}
+
+size_t JournalSize(AppUnderTest& app) { return app.JournalLines().size(); }
+
+class TuningPanel : public ::testing::Test {
+protected:
+    void StartApp(const std::string& config = std::string())
+    {
+        ASSERT_TRUE(app.Install());
+        if (!config.empty())
+            ASSERT_TRUE(app.WriteFile(kConfigFile, config));
+        ASSERT_TRUE(app.Start(kScenario));
+        main = app.WaitWindow(kCaption, kWait);
+        ASSERT_NE(nullptr, main);
+        panel = FindPanel(main);
+        ASSERT_NE(nullptr, panel);
+    }
+
+    // Apply on the main window and the answer to its question.
+    void Apply(int answer)
+    {
+        PressButton(main, IDC_PANEL_APPLY);
+        HWND question = app.WaitMessageBox(kApplyQuestion, kWait);
+        ASSERT_NE(nullptr, question);
+        PressButton(question, answer);
+    }
+
+    AppUnderTest app;
+    HWND main = nullptr;
+    HWND panel = nullptr;
+};
+
+TEST_F(TuningPanel, ShowsTheCardsValuesAtStart)
+{
+    StartApp();
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_GPU_EDIT, u"0"));
+    EXPECT_EQ(u"100", ControlText(panel, IDC_ADV_POWER_EDIT));
+    EXPECT_EQ(u"83", ControlText(panel, IDC_ADV_TEMP_EDIT));
+    // The boost label: offset + boost clock.
+    SaveWindowPicture(main, "brenvalto3-tuning-panel");
+    CloseNormally(app, main);
+}
+
+TEST_F(TuningPanel, NoSendsNothingAndOkSendsAllThenReadsBack)
+{
+    StartApp();
+    TypeAndLeave(panel, IDC_ADV_GPU_EDIT, u"150");
+    TypeAndLeave(panel, IDC_ADV_MEM_EDIT, u"400");
+    TypeAndLeave(panel, IDC_ADV_POWER_EDIT, u"110");
+    ASSERT_TRUE(WaitText(panel, IDC_ADV_POWER_EDIT, u"110"));
+    // The link carries the maximum power onto the maximum temperature.
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_TEMP_EDIT, u"92"));
+
+    size_t before = JournalSize(app);
+    Apply(kMsgNo);
+    Pump(1500);
+    for (const char* fn : {"NvAPI_GPU_SetPstates20", "NvAPI_GPU_ClientPowerPoliciesSetStatus",
+                           "NvAPI_GPU_ClientThermalPoliciesSetStatus"})
+        EXPECT_TRUE(Calls(app, fn, before).empty()) << fn;
+
+    before = JournalSize(app);
+    Apply(kMsgOk);
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", 1, before));
+    auto pstates = Calls(app, "NvAPI_GPU_SetPstates20", before);
+    ASSERT_EQ(1u, pstates.size()); // locked voltage: no over-voltage set
+    EXPECT_NE(std::string::npos, pstates[0].find("c0=150000")) << pstates[0];
+    EXPECT_NE(std::string::npos, pstates[0].find("c4=400000")) << pstates[0];
+    auto power = Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", before);
+    EXPECT_NE(std::string::npos, power[0].find(":110000")) << power[0];
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", 1, before));
+    auto thermal = Calls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", before);
+    // 92 C in 1/256 degree.
+    EXPECT_NE(std::string::npos, thermal[0].find(":23552")) << thermal[0];
+    // Read back into the fields.
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_GPU_EDIT, u"150"));
+    EXPECT_EQ(u"400", ControlText(panel, IDC_ADV_MEM_EDIT));
+    EXPECT_EQ(u"110", ControlText(panel, IDC_ADV_POWER_EDIT));
+    EXPECT_EQ(u"92", ControlText(panel, IDC_ADV_TEMP_EDIT));
+    CloseNormally(app, main);
+}
+
+TEST_F(TuningPanel, UnlockedVoltageIsSentAfterTheVoltageQuestion)
+{
+    StartApp();
+    // NO keeps the lock: the voltage field stays hidden.
+    PressButton(panel, IDC_ADV_VOLT_LOCK);
+    HWND question = app.WaitMessageBox(kVoltQuestion, kWait);
+    ASSERT_NE(nullptr, question);
+    PressButton(question, kMsgNo);
+    Pump(500);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(panel, IDC_ADV_VOLT_EDIT)));
+
+    PressButton(panel, IDC_ADV_VOLT_LOCK);
+    question = app.WaitMessageBox(kVoltQuestion, kWait);
+    ASSERT_NE(nullptr, question);
+    PressButton(question, kMsgOk);
+    DWORD start = GetTickCount();
+    while (!IsWindowVisible(GetDlgItem(panel, IDC_ADV_VOLT_EDIT)) && GetTickCount() - start < kWait)
+        Pump(50);
+    ASSERT_TRUE(IsWindowVisible(GetDlgItem(panel, IDC_ADV_VOLT_EDIT)));
+    TypeAndLeave(panel, IDC_ADV_VOLT_EDIT, u"25");
+    ASSERT_TRUE(WaitText(panel, IDC_ADV_VOLT_EDIT, u"25"));
+
+    size_t before = JournalSize(app);
+    Apply(kMsgOk);
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_SetPstates20", 2, before));
+    auto pstates = Calls(app, "NvAPI_GPU_SetPstates20", before);
+    EXPECT_NE(std::string::npos, pstates[1].find("\"ov\":\"v0=25000\"")) << pstates[1];
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_VOLT_EDIT, u"25"));
+    CloseNormally(app, main);
+}
+
+TEST_F(TuningPanel, EditFieldsStayWithinTheRange)
+{
+    StartApp();
+    TypeAndLeave(panel, IDC_ADV_GPU_EDIT, u"9999");
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_GPU_EDIT, u"1000"));
+
+    // Letters: the integer message, then the minimum.
+    TypeAndLeave(panel, IDC_ADV_POWER_EDIT, u"abc");
+    HWND message = WaitSystemMessage(app, u"Please enter an integer.");
+    ASSERT_NE(nullptr, message);
+    SaveWindowPicture(message, "brenvalto3-tuning-integer");
+    PressButton(message, IDOK);
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_POWER_EDIT, u"50"));
+    // The link follows the minimum power to the minimum temperature.
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_TEMP_EDIT, u"65"));
+    // A temperature below the range becomes the minimum, the power follows.
+    TypeAndLeave(panel, IDC_ADV_TEMP_EDIT, u"83");
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_TEMP_EDIT, u"83"));
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_POWER_EDIT, u"100"));
+    CloseNormally(app, main);
+}
+
+TEST_F(TuningPanel, DefaultWritesTheDefaultsWithoutAsking)
+{
+    StartApp();
+    TypeAndLeave(panel, IDC_ADV_GPU_EDIT, u"300");
+    TypeAndLeave(panel, IDC_ADV_POWER_EDIT, u"60");
+    // The typed power stays as typed; the linked temperature is truncated
+    // (83 - 40/50 x 18 = 68.6).
+    ASSERT_TRUE(WaitText(panel, IDC_ADV_TEMP_EDIT, u"68"));
+    Pump(300);
+    ASSERT_EQ(u"60", ControlText(panel, IDC_ADV_POWER_EDIT));
+    size_t before = JournalSize(app);
+    PressButton(main, IDC_PANEL_DEFAULT);
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", 1, before));
+    EXPECT_EQ(nullptr, app.WaitMessageBox(kApplyQuestion, 0));
+    auto pstates = Calls(app, "NvAPI_GPU_SetPstates20", before);
+    ASSERT_EQ(2u, pstates.size()); // offsets and, unlocked for the write, the voltage
+    EXPECT_NE(std::string::npos, pstates[0].find("c0=0")) << pstates[0];
+    EXPECT_NE(std::string::npos, pstates[1].find("\"ov\":\"v0=0\"")) << pstates[1];
+    auto power = Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", before);
+    ASSERT_EQ(1u, power.size());
+    EXPECT_NE(std::string::npos, power[0].find(":100000")) << power[0];
+    auto thermal = Calls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", before);
+    EXPECT_NE(std::string::npos, thermal[0].find(":21248")) << thermal[0];
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_GPU_EDIT, u"0"));
+    EXPECT_EQ(u"100", ControlText(panel, IDC_ADV_POWER_EDIT));
+    // Locked again afterwards.
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(panel, IDC_ADV_VOLT_EDIT)));
+    CloseNormally(app, main);
+}
+
+TEST_F(TuningPanel, StartupOverclockAppliesTheStartSectionInRange)
+{
+    // Out-of-range offsets are brought into the card's range; the missing
+    // power and temperature keys leave the defaults instead of 0.
+    StartApp("[Brenvalto]\r\nInitialized=1\r\nAutoOverClock=1\r\n"
+             "[GPU_0_Start_OC]\r\nCoreOffset=120\r\nMemOffset=9999\r\nOverVolt=0\r\n");
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", 1, 0));
+    auto pstates = Calls(app, "NvAPI_GPU_SetPstates20");
+    ASSERT_EQ(1u, pstates.size());
+    EXPECT_NE(std::string::npos, pstates[0].find("c0=120000")) << pstates[0];
+    EXPECT_NE(std::string::npos, pstates[0].find("c4=1000000")) << pstates[0];
+    auto power = Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus");
+    ASSERT_EQ(1u, power.size());
+    EXPECT_NE(std::string::npos, power[0].find(":100000")) << power[0];
+    auto thermal = Calls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus");
+    EXPECT_NE(std::string::npos, thermal[0].find(":21248")) << thermal[0];
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_GPU_EDIT, u"120"));
+    // Applied once: timer 5 stops.
+    Pump(2500);
+    EXPECT_EQ(1u, Calls(app, "NvAPI_GPU_SetPstates20").size());
+    CloseNormally(app, main);
+}
+
+} // namespace
