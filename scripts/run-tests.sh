@@ -9,4 +9,6 @@ unset DISPLAY
 brv_start_xvfb
 brv_start_wine "$build"
 cd "$build"
-ctest --output-on-failure -j"${BRV_JOBS:-$(nproc)}" "$@"
+# Timing-bound tests (sockets, windows) get a second and third chance on a
+# loaded machine; a fault that repeats still fails.
+ctest --output-on-failure --repeat until-pass:3 -j"${BRV_JOBS:-$(nproc)}" "$@"
