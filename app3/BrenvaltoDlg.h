@@ -17,6 +17,7 @@
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
 
 class CAdvanceDlg;
+class CLedEDlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
 public:
@@ -57,6 +58,14 @@ public:
     void ApplyTransparency(int enabled, int index);
     // Start-up reads of the fan limits, clock offsets and default limits.
     void ReadStartupValues();
+
+    // Profiles of the remote commands: profile k (0..2) of GPU n; request is
+    // the deciphered 256-byte save request.
+    void LoadProfile(int k, int n);
+    void SaveProfile(int k, int n, const uint8_t* request);
+    // A remote fan setting and a remote clock/limit set of GPU `gpu`.
+    void SetFanValue(int gpu, int speed, int mode, int fan);
+    void SetGpuValue(int gpu, int coreMHz, int voltage, int memMHz, int powerPercent, int thermal, int pixelClock);
 
     // --- State that other parts of the program read or set.
     NvGpuDevice Device;
@@ -154,8 +163,10 @@ public:
     // Lighting-controller traffic of the GPU switch and the remote handlers.
     CCriticalSection DialogLock{1024};
 
-    // The tuning panel, created at start-up.
+    // The tuning panel, created at start-up; the generation-E page, created
+    // when first needed.
     CAdvanceDlg* AdvanceDlg = nullptr;
+    CLedEDlg* LedEDlg = nullptr;
 
     int GpuLightingKind[4] = {};
 
@@ -202,6 +213,10 @@ private:
     void ReadGpuName();
     void CreatePanels();
     void CreateLightingPages();
+    // The generation-E page: opened over the main window by the lighting
+    // button; brought to the current GPU by the GPU switch.
+    void OpenLedEPage();
+    void RefreshLedEPage();
     // The Apply and Default buttons go to the active panel.
     void MapPanelButtons();
     void OnPanelApply();

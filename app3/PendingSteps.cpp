@@ -12,6 +12,8 @@ void CBrenvaltoDlg::RecoverUpdateLoader() {}
 void CBrenvaltoDlg::LayoutWindow() {}
 void CBrenvaltoDlg::ReadGpuName() {}
 void CBrenvaltoDlg::CreateLightingPages() {}
+void CBrenvaltoDlg::OpenLedEPage() {}
+void CBrenvaltoDlg::RefreshLedEPage() {}
 // Apply and Default of the lighting page that is active.
 void CBrenvaltoDlg::ApplyLightingPage() {}
 void CBrenvaltoDlg::DefaultLightingPage() {}

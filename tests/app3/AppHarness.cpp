@@ -272,6 +272,58 @@ void PressButton(HWND dialog, int id)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
 
+HWND StartWith(AppUnderTest& app, const std::string& scenario, const char16_t* configName, const std::string& config)
+{
+    if (!app.Install() || (configName && !app.WriteFile(configName, config)) || !app.Start(scenario))
+        return nullptr;
+    return app.WaitWindow(kMainCaption, kWindowWait);
+}
+
+std::string KeyValue(const std::string& file, const std::string& section, const std::string& key)
+{
+    size_t start = file.find("[" + section + "]");
+    if (start == std::string::npos)
+        return "";
+    size_t end = file.find("\n[", start + 1);
+    size_t at = file.find("\n" + key + "=", start);
+    if (at == std::string::npos || (end != std::string::npos && at > end))
+        return "";
+    at += key.size() + 2;
+    return file.substr(at, file.find_first_of("\r\n", at) - at);
+}
+
+std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, size_t from)
+{
+    std::vector<std::string> out;
+    auto lines = app.JournalLines();
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find("\"fn\":\"" + fn + "\"") != std::string::npos)
+            out.push_back(lines[i]);
+    return out;
+}
+
+bool WaitCalls(const AppUnderTest& app, const std::string& fn, size_t count, size_t from, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    do {
+        if (Calls(app, fn, from).size() >= count)
+            return true;
+        Pump(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return false;
+}
+
+bool WaitText(HWND dialog, int id, const std::u16string& text, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    do {
+        if (ControlText(dialog, id) == text)
+            return true;
+        Pump(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return false;
+}
+
 void Pump(DWORD ms)
 {
     DWORD start = GetTickCount();

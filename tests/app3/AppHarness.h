@@ -44,6 +44,26 @@ private:
     PROCESS_INFORMATION pi_ = {};
 };
 
+// The main window's caption, and how long a test waits for a window.
+constexpr char16_t kMainCaption[] = u"Brenvalto";
+constexpr DWORD kWindowWait = 20000;
+
+// Installs the program, writes the configuration file configName (when
+// given) and starts it against the scenario; its main window, or null.
+HWND StartWith(AppUnderTest& app, const std::string& scenario = std::string(),
+               const char16_t* configName = nullptr, const std::string& config = std::string());
+
+// The value of key in [section] of a configuration file's text ("" when
+// absent).
+std::string KeyValue(const std::string& file, const std::string& section, const std::string& key);
+// The journal lines of calls of fn from line `from` on.
+std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, size_t from = 0);
+// Waits until the journal holds at least count calls of fn after from.
+bool WaitCalls(const AppUnderTest& app, const std::string& fn, size_t count, size_t from,
+               DWORD timeoutMs = kWindowWait);
+// Waits until a dialog's control shows text.
+bool WaitText(HWND dialog, int id, const std::u16string& text, DWORD timeoutMs = kWindowWait);
+
 // Ends the program with its close button and expects it to exit with 0.
 void CloseNormally(AppUnderTest& app, HWND main);
 // How many lines contain part.

@@ -63,28 +63,6 @@ std::string FanConfig(int mode, int speed)
     return text;
 }
 
-std::string KeyValue(const std::string& file, const std::string& section, const std::string& key)
-{
-    size_t start = file.find("[" + section + "]");
-    if (start == std::string::npos)
-        return "";
-    size_t end = file.find("\n[", start + 1);
-    size_t at = file.find("\n" + key + "=", start);
-    if (at == std::string::npos || (end != std::string::npos && at > end))
-        return "";
-    at += key.size() + 2;
-    return file.substr(at, file.find_first_of("\r\n", at) - at);
-}
-
-// Installs the program with this configuration file and starts it against
-// the scenario; its main window, or null.
-HWND StartWith(AppUnderTest& app, const char16_t* configName, const std::string& config, const std::string& scenario)
-{
-    if (!app.Install() || !app.WriteFile(configName, config) || !app.Start(scenario))
-        return nullptr;
-    return app.WaitWindow(kCaption, kWait);
-}
-
 } // namespace
 
 // The card's temperature goes 0, 45, 101 degrees over six seconds: nothing
@@ -93,9 +71,10 @@ HWND StartWith(AppUnderTest& app, const char16_t* configName, const std::string&
 TEST(FanControl, CurveFollowsTheTemperatureAndIsReleasedAtExit)
 {
     AppUnderTest app;
-    HWND main = StartWith(app, kConfig, FanConfig(2, 0),
+    HWND main = StartWith(app,
                           "[gpu]\npci.device = 0x1B06\ncooler.min = 55\ncooler.max = 90\n"
-                          "thermal.script = 0, 0, 2500, 45, 5000, 101\n");
+                          "thermal.script = 0, 0, 2500, 45, 5000, 101\n",
+                          kConfig, FanConfig(2, 0));
     ASSERT_NE(nullptr, main);
 
     std::vector<int> levels;
@@ -121,9 +100,10 @@ TEST(FanControl, ManualStoresTheSliderLevelAndKeepsItAtExit)
 {
     AppUnderTest app;
     // This card's fan percent comes from its tachometer: 2100 of 3000 RPM.
-    HWND main = StartWith(app, kConfig, FanConfig(0, 25),
+    HWND main = StartWith(app,
                           "[gpu]\npci.device = 0x1B06\ncooler.level = 70\nthermal.temperature = 45\n"
-                          "cooler.tach = 1\ncooler.tach.max = 3000\ncooler.tach.reading = 2100\n");
+                          "cooler.tach = 1\ncooler.tach.max = 3000\ncooler.tach.reading = 2100\n",
+                          kConfig, FanConfig(0, 25));
     ASSERT_NE(nullptr, main);
     // Automatic at start: the driver's policy at its own level.
     std::vector<LevelSet> start = LevelSets(app);
@@ -165,8 +145,8 @@ TEST(FanControl, EachFanFollowsItsOwnCurve)
         config += "FanSpeedY" + std::to_string(k + 10) + "=" + std::to_string(k < 6 ? 6 - k : 0) + "\r\n";
     }
     AppUnderTest app;
-    HWND main = StartWith(app, u"Brenvalto_DID2204.cfg", config,
-                          "[gpu]\npci.device = 0x2204\nfans = 2\nthermal.temperature = 45\n");
+    HWND main = StartWith(app, "[gpu]\npci.device = 0x2204\nfans = 2\nthermal.temperature = 45\n",
+                          u"Brenvalto_DID2204.cfg", config);
     ASSERT_NE(nullptr, main);
 
     auto controls = [&] {
@@ -218,8 +198,8 @@ TEST(FanControl, PointCurveIsWrittenToTheDriver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AppUnderTest app;
-        HWND main = StartWith(app, u"Brenvalto_DID2204.cfg", config,
-                              std::string("[gpu]\npci.device = 0x2204\nfans = 2\nfans.curve = 1\n") + c.extra);
+        HWND main = StartWith(app, std::string("[gpu]\npci.device = 0x2204\nfans = 2\nfans.curve = 1\n") + c.extra,
+                              u"Brenvalto_DID2204.cfg", config);
         ASSERT_NE(nullptr, main);
         Pump(1000);
         std::vector<std::string> writes;

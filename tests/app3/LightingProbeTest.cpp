@@ -85,9 +85,7 @@ TEST(LightingProbe, CardControllerEnablesLightingAndBiosThenEveryGpuIsAsked)
 TEST(LightingProbe, NoControllerLeavesLightingDisabledAfterTheWholeProbe)
 {
     AppUnderTest app;
-    ASSERT_TRUE(app.Install());
-    ASSERT_TRUE(app.Start("[gpu]\npci.device = 0x1B06\n"));
-    HWND main = app.WaitWindow(kCaption, kWait);
+    HWND main = StartWith(app, "[gpu]\npci.device = 0x1B06\n");
     ASSERT_NE(nullptr, main);
     Pump(300);
     SaveWindowPicture(main, "brenvalto3-lighting-probe-none");

@@ -27,9 +27,7 @@ bool WaitDiscovery(std::vector<uint8_t>& answer)
 TEST(Remote, PhoneDiscoversConnectsAndKeysTheRunningProgram)
 {
     AppUnderTest app;
-    ASSERT_TRUE(app.Install());
-    ASSERT_TRUE(app.Start());
-    HWND main = app.WaitWindow(u"Brenvalto", kWait);
+    HWND main = StartWith(app);
     ASSERT_NE(nullptr, main);
 
     std::vector<uint8_t> answer;
@@ -67,9 +65,7 @@ TEST(Remote, PhoneDiscoversConnectsAndKeysTheRunningProgram)
 TEST(Remote, GpuPollingRunsInTheProgram)
 {
     AppUnderTest app;
-    ASSERT_TRUE(app.Install());
-    ASSERT_TRUE(app.Start());
-    HWND main = app.WaitWindow(u"Brenvalto", kWait);
+    HWND main = StartWith(app);
     ASSERT_NE(nullptr, main);
     Pump(4500);
     std::vector<long long> slow;

@@ -95,9 +95,7 @@ TEST(Settings, FirstRunWithTwoGpusWritesTheWholeFileAndStartsWithWindows)
 {
     DeleteRunValue();
     AppUnderTest app;
-    ASSERT_TRUE(app.Install());
-    ASSERT_TRUE(app.Start(kTwoGpus));
-    HWND main = app.WaitWindow(kCaption, kWait);
+    HWND main = StartWith(app, kTwoGpus);
     ASSERT_NE(nullptr, main);
 
     auto sections = Sections(app.ReadFile(u"Brenvalto_DID2204.cfg"));

@@ -19,9 +19,7 @@ const char16_t kCaption[] = u"Brenvalto";
 TEST(Startup, OpensTheMainWindowAndClosesCleanly)
 {
     AppUnderTest app;
-    ASSERT_TRUE(app.Install());
-    ASSERT_TRUE(app.Start());
-    HWND main = app.WaitWindow(kCaption, kWait);
+    HWND main = StartWith(app);
     ASSERT_NE(nullptr, main);
     RECT r;
     GetWindowRect(main, &r);
@@ -88,9 +86,7 @@ TEST(Startup, EnumerationFailureHasItsOwnText)
 TEST(Startup, SecondCopyAsksAndNoLeavesOneProcess)
 {
     AppUnderTest first;
-    ASSERT_TRUE(first.Install());
-    ASSERT_TRUE(first.Start());
-    HWND main = first.WaitWindow(kCaption, kWait);
+    HWND main = StartWith(first);
     ASSERT_NE(nullptr, main);
 
     AppUnderTest second;
@@ -113,9 +109,7 @@ TEST(Startup, SecondCopyAsksAndNoLeavesOneProcess)
 TEST(Startup, SecondCopyOkRunsBesideTheFirst)
 {
     AppUnderTest first;
-    ASSERT_TRUE(first.Install());
-    ASSERT_TRUE(first.Start());
-    HWND mainA = first.WaitWindow(kCaption, kWait);
+    HWND mainA = StartWith(first);
     ASSERT_NE(nullptr, mainA);
     AppUnderTest second;
     ASSERT_TRUE(second.Install());
@@ -132,9 +126,7 @@ TEST(Startup, SecondCopyOkRunsBesideTheFirst)
 TEST(Startup, TrayHidesAndBringsBackTheWindow)
 {
     AppUnderTest app;
-    ASSERT_TRUE(app.Install());
-    ASSERT_TRUE(app.Start());
-    HWND main = app.WaitWindow(kCaption, kWait);
+    HWND main = StartWith(app);
     ASSERT_NE(nullptr, main);
     PressButton(main, IDC_MINIMIZE);
     for (int i = 0; i < 100 && IsWindowVisible(main); ++i)
@@ -172,9 +164,7 @@ TEST(Startup, StartupMinimizeHidesOnceAndTheTrayBringsItBack)
 TEST(Startup, TemperatureAndClockTimersPollEvery100ms)
 {
     AppUnderTest app;
-    ASSERT_TRUE(app.Install());
-    ASSERT_TRUE(app.Start());
-    HWND main = app.WaitWindow(kCaption, kWait);
+    HWND main = StartWith(app);
     ASSERT_NE(nullptr, main);
     Pump(2000);
     CloseNormally(app, main);

@@ -52,29 +52,6 @@ thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0
 
 const char16_t kConfigFile[] = u"Brenvalto_DID1234.cfg";
 
-// The journal lines of fn from line `from` on.
-std::vector<std::string> Calls(AppUnderTest& app, const std::string& fn, size_t from = 0)
-{
-    std::vector<std::string> out;
-    auto lines = app.JournalLines();
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].find("\"fn\":\"" + fn + "\"") != std::string::npos)
-            out.push_back(lines[i]);
-    return out;
-}
-
-// Waits until the journal holds at least count calls of fn after from.
-bool WaitCalls(AppUnderTest& app, const std::string& fn, size_t count, size_t from, DWORD timeoutMs = kWait)
-{
-    DWORD start = GetTickCount();
-    do {
-        if (Calls(app, fn, from).size() >= count)
-            return true;
-        Pump(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return false;
-}
-
 BOOL CALLBACK FindPanelChild(HWND child, LPARAM out)
 {
     if (!GetDlgItem(child, IDC_ADV_GPU_SLIDER))
@@ -89,17 +66,6 @@ HWND FindPanel(HWND main)
     HWND found = nullptr;
     EnumChildWindows(main, FindPanelChild, LPARAM(&found));
     return found;
-}
-
-bool WaitText(HWND dialog, int id, const std::u16string& text, DWORD timeoutMs = kWait)
-{
-    DWORD start = GetTickCount();
-    do {
-        if (ControlText(dialog, id) == text)
-            return true;
-        Pump(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return false;
 }
 
 // Types text into an edit field of the panel and leaves it.
