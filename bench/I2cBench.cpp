@@ -12,6 +12,7 @@
 
 #include "lighting3/ControllerProbe.h"
 #include "lighting3/LedEProtocol.h"
+#include "framework/WinePath.h"
 #include "nvapi/NvApi.h"
 #include "sim/SimControl.h"
 
@@ -47,14 +48,6 @@ private:
     }
     I2cBus& inner_;
 };
-
-std::u16string WindowsPath(const std::string& unixPath)
-{
-    std::u16string out = u"Z:";
-    for (char c : unixPath)
-        out += c == '/' ? u'\\' : char16_t(c);
-    return out;
-}
 
 template <typename Fn>
 void Measure(const char* name, const char* scenario, Fn run)
@@ -102,7 +95,7 @@ void ZoneChange(I2cBus& bus, int layout)
 
 int main()
 {
-    if (!nv::LoadNvApi(WindowsPath(BRV_BENCH_DIST))) {
+    if (!nv::LoadNvApi(WindowsPathFromUnix(u"" BRV_BENCH_DIST))) {
         printf("the simulated driver did not load from %s\n", BRV_BENCH_DIST);
         return 1;
     }

@@ -1,4 +1,5 @@
 #include "nvapi/NvApi.h"
+#include "framework/WinePath.h"
 
 #include <cstdio>
 #include <mutex>
@@ -23,19 +24,6 @@ std::u16string Env(const char16_t* name)
     if (n == 0 || n >= 1024)
         return std::u16string();
     return std::u16string(buffer, n);
-}
-
-// Wine maps the Unix root to Z:, so a Unix path from a script still names
-// the same file.
-std::u16string WindowsPath(std::u16string path)
-{
-    if (!path.empty() && path[0] == u'/') {
-        for (auto& c : path)
-            if (c == u'/')
-                c = u'\\';
-        path = u"Z:" + path;
-    }
-    return path;
 }
 
 std::u16string ProgramFolder()
@@ -76,7 +64,7 @@ bool LoadNvApi(const std::u16string& simFolder)
     // A named DLL is the user's explicit choice: no silent fall-back.
     std::u16string named = Env(u"BRENVALTO_NVAPI");
     if (!named.empty()) {
-        if (TryLoad(WindowsPath(named), NvApiSource::Named))
+        if (TryLoad(WindowsPathFromUnix(named), NvApiSource::Named))
             return true;
         fprintf(stderr, "NVAPI: cannot load the DLL named by BRENVALTO_NVAPI\n");
         return false;
@@ -87,7 +75,7 @@ bool LoadNvApi(const std::u16string& simFolder)
     if (n > 0 && n < MAX_PATH && TryLoad(std::u16string(system, n) + u"\\nvapi64.dll", NvApiSource::Driver))
         return true;
 
-    std::u16string folder = simFolder.empty() ? ProgramFolder() : WindowsPath(simFolder);
+    std::u16string folder = simFolder.empty() ? ProgramFolder() : WindowsPathFromUnix(simFolder);
     std::u16string sim = folder + u"\\" + kSimulatorDll;
     // A Winelib DLL is found by its full file name, ".so" included.
     return TryLoad(sim, NvApiSource::Simulator) || TryLoad(sim + u".so", NvApiSource::Simulator);

@@ -69,7 +69,7 @@ void ConfigureJournalFromEnvironment(State& s)
         return;
     s.journalConfigured = true;
     std::u16string path = EnvVar(u"BRENVALTO_SIM_JOURNAL");
-    if (!path.empty() && !s.journal.Open(WindowsPath(path), false))
+    if (!path.empty() && !s.journal.Open(WindowsPathFromUnix(path), false))
         fprintf(stderr, "brvsimgpu: cannot open the journal %s\n", Utf8(path).c_str());
 }
 
@@ -93,7 +93,7 @@ int Install(State& s, const std::string& text, const std::string& source)
 int InstallFile(State& s, const std::u16string& path)
 {
     std::string text;
-    if (!ReadTextFile(WindowsPath(path), text)) {
+    if (!ReadTextFile(WindowsPathFromUnix(path), text)) {
         s.loadError = "cannot read the scenario file " + Utf8(path) + "\n";
         fputs(("brvsimgpu: " + s.loadError).c_str(), stderr);
         return kSimFileError;
@@ -478,7 +478,7 @@ int __cdecl SimSetJournal(const char16_t* path)
         s.journal.Close();
         return kSimOk;
     }
-    return s.journal.Open(WindowsPath(path), true) ? kSimOk : kSimFileError;
+    return s.journal.Open(WindowsPathFromUnix(path), true) ? kSimOk : kSimFileError;
 }
 
 int __cdecl SimCallCount(const char* function, int gpu)

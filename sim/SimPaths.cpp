@@ -16,16 +16,6 @@ std::u16string EnvVar(const char16_t* name)
     return std::u16string(buffer.data(), n);
 }
 
-std::u16string WindowsPath(std::u16string path)
-{
-    if (path.empty() || path[0] != u'/')
-        return path;
-    for (auto& c : path)
-        if (c == u'/')
-            c = u'\\';
-    return u"Z:" + path;
-}
-
 std::string Utf8(const std::u16string& text)
 {
     if (text.empty())

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "framework/WinePath.h"
+
 namespace tools {
 
 struct WindowSearch {
@@ -37,13 +39,7 @@ inline std::u16string WindowsPathArg(const char* text)
     std::u16string path(n > 0 ? n - 1 : 0, u'\0');
     if (n > 1)
         MultiByteToWideChar(CP_UTF8, 0, text, -1, &path[0], n);
-    if (!path.empty() && path[0] == u'/') {
-        for (auto& c : path)
-            if (c == u'/')
-                c = u'\\';
-        path = u"Z:" + path;
-    }
-    return path;
+    return WindowsPathFromUnix(path);
 }
 
 } // namespace tools

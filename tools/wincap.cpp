@@ -3,7 +3,7 @@
 // picture of that window as PNG, closes it with WM_CLOSE and waits for the
 // program to end. Exit code 0 only when all of that worked and the program
 // ended by itself with code 0.
-#include <gdiplus.h>
+#include "framework/gdiplus/Image.h"
 
 #include "tools/ProgramWindow.h"
 
@@ -28,17 +28,11 @@ bool SavePng(HWND hwnd, const std::u16string& file)
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
 
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
     bool ok = false;
-    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) {
-        Gdiplus::GpBitmap* image = nullptr;
-        if (Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bmp, nullptr, &image) == Gdiplus::Ok) {
-            static const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-            ok = Gdiplus::DllExports::GdipSaveImageToFile(image, file.c_str(), &png, nullptr) == Gdiplus::Ok;
-            Gdiplus::DllExports::GdipDisposeImage(image);
-        }
-        Gdiplus::GdiplusShutdown(token);
+    ULONG_PTR token = gfx::GdiplusSession::Startup();
+    if (token) {
+        ok = gfx::Bitmap::FromHBITMAP(bmp).SavePng(file) == Gdiplus::Ok;
+        gfx::GdiplusSession::Shutdown(token);
     }
     DeleteObject(bmp);
     return ok;

@@ -1,5 +1,6 @@
 #include "tests/app3/AppHarness.h"
 
+#include "framework/WinePath.h"
 #include "res3/resource.h"
 #include "tests/support/Gtest.h"
 
@@ -18,17 +19,6 @@ std::u16string Env(const char* name)
     for (DWORD i = 0; i < n && i < sizeof(buffer); ++i)
         out += char16_t(static_cast<unsigned char>(buffer[i]));
     return out;
-}
-
-std::u16string WindowsPath(std::u16string path)
-{
-    if (!path.empty() && path[0] == u'/') {
-        for (auto& c : path)
-            if (c == u'/')
-                c = u'\\';
-        path = u"Z:" + path;
-    }
-    return path;
 }
 
 bool EndsWith(const std::u16string& text, const std::u16string& end)
@@ -142,7 +132,7 @@ bool AppUnderTest::Install()
     wsprintfW(pid, u"-%u", GetCurrentProcessId());
     folder_ += pid;
     RemoveTree(folder_);
-    return CopyTree(WindowsPath(Env("BRV_DIST")), folder_);
+    return CopyTree(WindowsPathFromUnix(Env("BRV_DIST")), folder_);
 }
 
 bool AppUnderTest::WriteFile(const std::u16string& name, const std::string& text)

@@ -93,13 +93,9 @@ size_t JournalSize(AppUnderTest& app) { return app.JournalLines().size(); }
 
 class TuningPanel : public ::testing::Test {
 protected:
-    void StartApp(const std::string& config = std::string())
+    void StartApp(const std::string& config = std::string(), const std::string& scenario = kScenario)
     {
-        ASSERT_TRUE(app.Install());
-        if (!config.empty())
-            ASSERT_TRUE(app.WriteFile(kConfigFile, config));
-        ASSERT_TRUE(app.Start(kScenario));
-        main = app.WaitWindow(kCaption, kWait);
+        main = StartWith(app, scenario, config.empty() ? nullptr : kConfigFile, config);
         ASSERT_NE(nullptr, main);
         panel = FindPanel(main);
         ASSERT_NE(nullptr, panel);
@@ -275,3 +271,52 @@ TEST_F(TuningPanel, StartupOverclockAppliesTheStartSectionInRange)
 }
 
 } // namespace
+
+// A supported model is tuned through its VF points: the ranges and offsets
+// come from the clock domains and the first ordinary point of each, the
+// voltage is the rails' boost percent, and Apply sets the percent.
+TEST_F(TuningPanel, SupportedModelUsesVfPointsAndBoostPercent)
+{
+    StartApp(std::string(), R"([gpu]
+name = NVIDIA GeForce RTX 2080
+pci.device = 0x1E87
+clkdomain.0 = 0, 0, 1000000, -1000000, 0, 79
+clkdomain.1 = 0, 4, 1500000, -500000, 80, 254
+vf.points = 255
+vf.skip = 0
+vf.offset.0 = 99000
+vf.offset.1 = 45000
+vf.offset.80 = 200000
+rails.voltage = 1043750
+rails.boost = 25
+power.policy.0 = 0, 50000, 100000, 110000, 100000
+thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0
+)");
+    // Point 0 is no ordinary point: the graphics offset is point 1's.
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_GPU_EDIT, u"45"));
+    EXPECT_EQ(u"200", ControlText(panel, IDC_ADV_MEM_EDIT));
+    TypeAndLeave(panel, IDC_ADV_MEM_EDIT, u"1700");
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_MEM_EDIT, u"1500")); // the memory domain's maximum
+
+    PressButton(panel, IDC_ADV_VOLT_LOCK);
+    HWND question = app.WaitMessageBox(kVoltQuestion, kWait);
+    ASSERT_NE(nullptr, question);
+    PressButton(question, kMsgOk);
+    // Unlocking reads the boost percent.
+    ASSERT_TRUE(WaitText(panel, IDC_ADV_VOLT_EDIT, u"25"));
+    TypeAndLeave(panel, IDC_ADV_VOLT_EDIT, u"140");
+    ASSERT_TRUE(WaitText(panel, IDC_ADV_VOLT_EDIT, u"100"));
+
+    size_t before = JournalSize(app);
+    Apply(kMsgOk);
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientVoltRailsSetControl", 1, before));
+    auto rails = Calls(app, "NvAPI_GPU_ClientVoltRailsSetControl", before);
+    EXPECT_NE(std::string::npos, rails[0].find("\"percent\":100")) << rails[0];
+    auto pstates = Calls(app, "NvAPI_GPU_SetPstates20", before);
+    ASSERT_EQ(1u, pstates.size()); // the offsets; no over-voltage on this path
+    EXPECT_NE(std::string::npos, pstates[0].find("c4=1500000")) << pstates[0];
+    // Read back from the VF points and the rails.
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_VOLT_EDIT, u"100"));
+    SaveWindowPicture(main, "brenvalto3-tuning-vf");
+    CloseNormally(app, main);
+}

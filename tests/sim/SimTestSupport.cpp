@@ -12,7 +12,7 @@ nv::QueryInterfaceFn Query()
     static nv::QueryInterfaceFn query = [] {
         std::u16string dist = sim::EnvVar(u"BRV_DIST");
         // A Winelib DLL loads only by its full path, ".so" included.
-        std::u16string path = sim::WindowsPath(dist) + u"\\brvsimgpu.dll.so";
+        std::u16string path = WindowsPathFromUnix(dist) + u"\\brvsimgpu.dll.so";
         HMODULE module = LoadLibraryW(path.c_str());
         return module ? reinterpret_cast<nv::QueryInterfaceFn>(GetProcAddress(module, "nvapi_QueryInterface"))
                       : nullptr;
