@@ -110,6 +110,15 @@ protected:
         PressButton(question, answer);
     }
 
+    // The voltage lock button and the answer to its question.
+    void AnswerVoltageQuestion(int answer)
+    {
+        PressButton(panel, IDC_ADV_VOLT_LOCK);
+        HWND question = app.WaitMessageBox(kVoltQuestion, kWait);
+        ASSERT_NE(nullptr, question);
+        PressButton(question, answer);
+    }
+
     AppUnderTest app;
     HWND main = nullptr;
     HWND panel = nullptr;
@@ -168,17 +177,11 @@ TEST_F(TuningPanel, UnlockedVoltageIsSentAfterTheVoltageQuestion)
 {
     StartApp();
     // NO keeps the lock: the voltage field stays hidden.
-    PressButton(panel, IDC_ADV_VOLT_LOCK);
-    HWND question = app.WaitMessageBox(kVoltQuestion, kWait);
-    ASSERT_NE(nullptr, question);
-    PressButton(question, kMsgNo);
+    AnswerVoltageQuestion(kMsgNo);
     Pump(500);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(panel, IDC_ADV_VOLT_EDIT)));
 
-    PressButton(panel, IDC_ADV_VOLT_LOCK);
-    question = app.WaitMessageBox(kVoltQuestion, kWait);
-    ASSERT_NE(nullptr, question);
-    PressButton(question, kMsgOk);
+    AnswerVoltageQuestion(kMsgOk);
     DWORD start = GetTickCount();
     while (!IsWindowVisible(GetDlgItem(panel, IDC_ADV_VOLT_EDIT)) && GetTickCount() - start < kWait)
         Pump(50);
@@ -298,10 +301,7 @@ thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0
     TypeAndLeave(panel, IDC_ADV_MEM_EDIT, u"1700");
     EXPECT_TRUE(WaitText(panel, IDC_ADV_MEM_EDIT, u"1500")); // the memory domain's maximum
 
-    PressButton(panel, IDC_ADV_VOLT_LOCK);
-    HWND question = app.WaitMessageBox(kVoltQuestion, kWait);
-    ASSERT_NE(nullptr, question);
-    PressButton(question, kMsgOk);
+    AnswerVoltageQuestion(kMsgOk);
     // Unlocking reads the boost percent.
     ASSERT_TRUE(WaitText(panel, IDC_ADV_VOLT_EDIT, u"25"));
     TypeAndLeave(panel, IDC_ADV_VOLT_EDIT, u"140");
