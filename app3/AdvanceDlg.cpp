@@ -565,6 +565,10 @@ void CAdvanceDlg::SetTargetValues(int core, int mem, int volt, int power, int te
     DisplaySlider.SetValue(DisplayRange.Current, 1);
     PowerSlider.SetValue(PowerRange.Current, 0);
     TempSlider.SetValue(TempRange.Current, 0);
+    // Set without their listener, so that the link does not move the other;
+    // their fields still show where the sliders went.
+    SetEditNumber(IDC_ADV_POWER_EDIT, PowerSlider.GetValue());
+    SetEditNumber(IDC_ADV_TEMP_EDIT, TempSlider.GetValue());
 }
 
 int CAdvanceDlg::KeyFileExists() const

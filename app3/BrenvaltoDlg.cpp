@@ -1,6 +1,7 @@
 #include "app3/BrenvaltoDlg.h"
 
 #include "app3/BrenvaltoApp.h"
+#include "app3/LedEDlg.h"
 #include "gpu/ProfileFile.h"
 #include "nvapi/NvApi.h"
 #include "nvapi/NvApiRecords.h"
@@ -33,6 +34,7 @@ CBrenvaltoDlg::CBrenvaltoDlg() : CBkDialogST(IDD_BRENVALTO_DIALOG)
     MapCommand(IDC_MINIMIZE, BN_CLICKED, &CBrenvaltoDlg::OnMinimizeButton);
     MapCommand(IDC_CLOSE, BN_CLICKED, &CBrenvaltoDlg::OnCloseButton);
     MapPanelButtons();
+    MapLayoutButtons();
     SetSwallowEnterEscape(TRUE);
 }
 
@@ -40,11 +42,14 @@ CBrenvaltoDlg::~CBrenvaltoDlg()
 {
     RemoveTrayIcon();
     DeletePanels();
+    delete LedEDlg;
+    LedEDlg = nullptr;
 }
 
 void CBrenvaltoDlg::DoDataExchange(CDataExchange* dx)
 {
     CBkDialogST::DoDataExchange(dx);
+    ExchangeLayoutControls(dx);
 }
 
 BOOL CBrenvaltoDlg::PreTranslateMessage(MSG* msg)
@@ -64,8 +69,10 @@ BOOL CBrenvaltoDlg::OnInitDialog()
     g_AppResources.AddPrivateFont(u"Tungsten-Medium.ttf");
     g_AppResources.AddPrivateFont(u"Vermin Vibes 2 Soft.ttf");
 
-    // 3. 1000 x 470 where it stands.
-    SetWindowPos(nullptr, 0, 0, 1000, 470, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // 3. 1000 x 470 where it stands, all of it client: the template's
+    // caption names the window but must not add a title bar.
+    ModifyStyle(WS_CAPTION, 0);
+    SetWindowPos(nullptr, 0, 0, 1000, 470, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 
     // 4. The folders.
     char16_t folder[MAX_PATH] = {};
@@ -115,7 +122,12 @@ BOOL CBrenvaltoDlg::OnInitDialog()
     LoadStartupSettings();
 
     // 18-20.
-    LayoutWindow();
+    LayoutButtons();
+    LayoutGauges();
+    LayoutStatics();
+    InitLabels();
+    InitFanSlider();
+    UpdateFanButtons();
     SetInitialButtonStates();
     ReadGpuName();
 

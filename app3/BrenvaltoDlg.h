@@ -12,6 +12,9 @@
 #include "app3/FanTable.h"
 #include "widgets/ArcProgressBar.h"
 #include "widgets/SliderBar.h"
+#include "widgets/Button.h"
+#include "widgets/ImageEx.h"
+#include "widgets/StaticEx.h"
 
 // Tray callback message.
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
@@ -66,6 +69,17 @@ public:
     // A remote fan setting and a remote clock/limit set of GPU `gpu`.
     void SetFanValue(int gpu, int speed, int mode, int fan);
     void SetGpuValue(int gpu, int coreMHz, int voltage, int memMHz, int powerPercent, int thermal, int pixelClock);
+
+    // Profile k (0..2) marked as the chosen one on the three profile buttons.
+    void ShowProfileSelection(int k);
+    // The GPU buttons: index 0..3 shows pressed; the refresh after
+    // CurrentGpu changed.
+    void ShowGpuSelection(int index);
+    void SelectGpu();
+    // One button's pictures from a picture-table row: look 0 normal,
+    // pressed and highlighted; 1 the highlighted picture as toggled look;
+    // 2 normal and pressed only.
+    void SetButtonLook(int look, int row, Button& button, int x, int y);
 
     // --- State that other parts of the program read or set.
     NvGpuDevice Device;
@@ -170,6 +184,29 @@ public:
 
     int GpuLightingKind[4] = {};
 
+    // The generation-A page's six setting bytes, in the order of the
+    // profile keys "LedMode" to "LedArmor"; the page works on these.
+    struct LedASettings {
+        uint8_t Mode;
+        uint8_t LogoColour;
+        uint8_t ArmorColour;
+        uint8_t Bright;
+        uint8_t LogoSwitch; // 0 lit, 1 dark
+        uint8_t ArmorSwitch;
+    };
+    LedASettings LedA = {0, 6, 6, 7, 0, 0};
+
+    // Skinned controls of the window, placed by the layout.
+    Button MinimizeButton, CloseButton, FanAutoButton, FanManualButton, FanApplyButton, FanCurveButton;
+    Button FanTabButtons[2];
+    Button GpuButtons[4];
+    Button TuningButton, LightingButton, MoreSettingsButton, ScannerButton, BiosButton;
+    Button PanelDefaultButton, PanelApplyButton;
+    Button ProfileButtons[3];
+    Button SaveProfileButton, LoadProfileButton;
+    ImageEx ProfilesPicture, AmplifyPicture, QuietPicture;
+    StaticEx GpuNameLabel, FanSpeedLabel;
+
     // What the lighting probe of the current GPU read for the pages: the
     // generation-A status, the generation-D state or the board code, the
     // framed controller's variant and state block.
@@ -209,8 +246,57 @@ private:
     // working data; a GPU's stored fan settings into effect.
     void LoadFanState(int fan);
     void ApplyGpuFanSettings(int gpu, int bothFans);
-    void LayoutWindow();
+    // The layout of the initialisation, in the order it runs.
+    void ExchangeLayoutControls(CDataExchange* dx);
+    void LayoutButtons();
+    void LayoutGpuButtons();
+    void LayoutGauges();
+    void LayoutStatics();
+    void InitLabels();
+    void InitFanSlider();
+    void MapLayoutButtons();
     void ReadGpuName();
+    // Buttons of the window and their targets.
+    void OnGpuButton(int index);
+    void OnTuningPanel();
+    void OnLightingPanel();
+    void OnMoreSettings();
+    void OnScanner();
+    void OnProfile1();
+    void OnProfile2();
+    void OnProfile3();
+    void OnProfileButton(int k);
+    void OnSaveProfile();
+    void OnLoadProfile();
+    // The tuning panel's six current values (graphics, memory, temperature,
+    // power, voltage, display) and the six generation-A bytes from a profile.
+    void SetPanelValues(const int32_t* six);
+    void StoreLedASettings(const int32_t* six);
+    // Windows and pages built elsewhere in the program: the more-settings
+    // window, the scanner dialog prepared for a new scan (message, first two
+    // buttons), the controller firmware check (non-zero: an update board,
+    // no probe), the lighting page of generation 1 to 3 shown in the panel
+    // rectangle with the others hidden (0: all hidden) and brought to the
+    // current GPU.
+    void OpenMoreSettings();
+    void OpenScanner(const RECT& where, const std::u16string& message);
+    int CheckIapBoard();
+    void ShowLightingPage(int kind);
+    void RefreshLightingPage(int kind);
+    // Apply and Default of the generation-A, C and D pages.
+    void LedASendMode();
+    void LedAResetDefaults();
+    void LedCApplyCurrentZone();
+    void LedCResetDefaults();
+    void LedDApply();
+    void LedDDefault();
+    // The generation-A page: every setting, one mode command to a GPU, and
+    // taking LedA into its zone flags and looks.
+    void LedASendAll();
+    void LedASendModeWith(int mode, int gpu, int logoColour, int armorColour, int level);
+    void LedAShowSettings();
+    // The fan-curve window's editor gets the shown fan's point curve.
+    void RefreshFanCurveEditor();
     void CreatePanels();
     void CreateLightingPages();
     // The generation-E page: opened over the main window by the lighting

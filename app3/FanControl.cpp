@@ -427,6 +427,9 @@ void CBrenvaltoDlg::SetFanLabel(const std::u16string& text)
     CWnd* label = m_hWnd ? GetDlgItem(IDC_FAN_LABEL) : nullptr;
     if (!label)
         return;
+    // The label draws its own text; the window text keeps it readable from
+    // outside.
+    FanSpeedLabel.SetText(text);
     label->SetWindowText(text.c_str());
     CRect r;
     label->GetWindowRect(&r);

@@ -4,19 +4,36 @@
 // reports failure so no polling thread starts, and the gauges stay still.
 #include "app3/BrenvaltoDlg.h"
 
-void CBrenvaltoDlg::QuerySliState() {}
-void CBrenvaltoDlg::RunNvLinkTool() {}
 void CBrenvaltoDlg::CheckMcuFirmware() {}
 // An IAP board's loader: leave update mode, wait 1000 ms, send the start frame.
 void CBrenvaltoDlg::RecoverUpdateLoader() {}
-void CBrenvaltoDlg::LayoutWindow() {}
-void CBrenvaltoDlg::ReadGpuName() {}
 void CBrenvaltoDlg::CreateLightingPages() {}
-void CBrenvaltoDlg::OpenLedEPage() {}
-void CBrenvaltoDlg::RefreshLedEPage() {}
-// Apply and Default of the lighting page that is active.
-void CBrenvaltoDlg::ApplyLightingPage() {}
-void CBrenvaltoDlg::DefaultLightingPage() {}
+// Apply and Default of the generation-A, C and D pages.
+void CBrenvaltoDlg::LedASendMode() {}
+void CBrenvaltoDlg::LedAResetDefaults() {}
+void CBrenvaltoDlg::LedCApplyCurrentZone() {}
+void CBrenvaltoDlg::LedCResetDefaults() {}
+void CBrenvaltoDlg::LedDApply() {}
+void CBrenvaltoDlg::LedDDefault() {}
+// The generation-A page: every setting; one mode command to a GPU; LedA
+// taken into its zone flags and looks.
+void CBrenvaltoDlg::LedASendAll() {}
+void CBrenvaltoDlg::LedASendModeWith(int, int, int, int, int) {}
+void CBrenvaltoDlg::LedAShowSettings() {}
+// The lighting page of generation A, C or D in the panel rectangle (0: all
+// hidden), and its state after a GPU switch (C and D created when missing).
+void CBrenvaltoDlg::ShowLightingPage(int) {}
+void CBrenvaltoDlg::RefreshLightingPage(int) {}
+// The controller firmware check of a GPU switch; non-zero: an update
+// board, whose controller is not probed. None is recognised yet.
+int CBrenvaltoDlg::CheckIapBoard() { return 0; }
+// The more-settings window over the main window; the scanner dialog,
+// prepared for a new scan, in the given rectangle.
+void CBrenvaltoDlg::OpenMoreSettings() {}
+void CBrenvaltoDlg::OpenScanner(const RECT&, const std::u16string&) {}
+// The fan-curve window's editor takes the shown fan's point curve when the
+// window exists and that fan follows its curve.
+void CBrenvaltoDlg::RefreshFanCurveEditor() {}
 // Timer 5's generation-A lighting restore from the configuration file.
 void CBrenvaltoDlg::RestoreLightingFromConfig() {}
 void CBrenvaltoDlg::PrepareMemberDialogs() {}

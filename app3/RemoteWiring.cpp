@@ -1,13 +1,21 @@
 // Start-up steps of the GPU state table and the remote-control service.
 // Their worker threads reach the main window only through its HWND.
+#include <memory>
+
 #include "app3/BrenvaltoDlg.h"
+#include "app3/RemoteHandlers.h"
 #include "app3/remote/RemoteService.h"
 #include "framework/UiThread.h"
 #include "gpu/GpuState.h"
 
 namespace {
 
-// Runs each command handler as a whole on the main window's thread.
+// The pause the running handler asked for; touched by the user-interface
+// thread only.
+DWORD g_ReplyPauseMs = 0;
+
+// Runs each command handler as a whole on the main window's thread; a pause
+// it asks for is waited out here, before the reply, on the service's thread.
 class MainWindowDispatcher : public RemoteDispatcher {
 public:
     explicit MainWindowDispatcher(HWND window) : window_(window) {}
@@ -16,9 +24,21 @@ public:
     {
         HWND window = window_;
         LRESULT result = 0;
+        DWORD pause = 0;
+        auto run = [&] {
+            // A handler may run nested in another's message loop.
+            const DWORD outer = g_ReplyPauseMs;
+            g_ReplyPauseMs = 0;
+            LRESULT r = handler(request, reply, window);
+            pause = g_ReplyPauseMs;
+            g_ReplyPauseMs = outer;
+            return r;
+        };
         // A window that is gone (the program is closing) answers nothing.
-        if (!RunOnUiThread(window, [&] { return static_cast<LRESULT>(handler(request, reply, window)); }, &result))
+        if (!RunOnUiThread(window, run, &result))
             return 0;
+        if (pause)
+            Sleep(pause);
         return static_cast<int>(result);
     }
 
@@ -26,7 +46,18 @@ private:
     HWND window_;
 };
 
+DWORD WINAPI StartServiceThread(LPVOID config)
+{
+    std::unique_ptr<RemoteServiceConfig> owned(static_cast<RemoteServiceConfig*>(config));
+    return static_cast<DWORD>(StartRemoteService(*owned));
+}
+
 } // namespace
+
+void RequestReplyPause(DWORD ms)
+{
+    g_ReplyPauseMs = ms;
+}
 
 void CBrenvaltoDlg::StartGpuPolling()
 {
@@ -42,5 +73,18 @@ void CBrenvaltoDlg::StartRemoteControl()
     if (dispatcher)
         return;
     dispatcher = new MainWindowDispatcher(GetSafeHwnd());
-    StartRemoteService(*dispatcher);
+    auto config = std::make_unique<RemoteServiceConfig>();
+    config->dispatcher = dispatcher;
+    config->commands = BrenvaltoCommandTable();
+    config->broadcasts = BrenvaltoBroadcastTable();
+    // Reading (at the first start: making) the key and the machine's
+    // interfaces takes tens of milliseconds or more: the service comes up
+    // beside the window instead of holding its first paint back.
+    HANDLE starter = CreateThread(nullptr, 0, StartServiceThread, config.get(), 0, nullptr);
+    if (starter) {
+        config.release();
+        CloseHandle(starter);
+    } else {
+        StartRemoteService(*config);
+    }
 }

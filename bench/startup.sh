@@ -15,12 +15,22 @@ brv_start_wine "$build"
 b=$(cd "$build" && pwd)
 # Start-up time from startbench; CPU time from the Unix process of the
 # program (Wine's GetProcessTimes does not see other processes' times).
+program_pid() {
+  local p
+  for p in /proc/[0-9]*; do
+    if [ "$(tr '\0' '\n' <"$p/cmdline" 2>/dev/null | head -1)" = "$1" ]; then
+      echo "${p#/proc/}"; return
+    fi
+  done
+}
 run() {
   local out; out=$(mktemp)
   wine "$b/bench/startbench.exe.so" "$1" "$((idle + 4))" >"$out" 2>/dev/null &
   local bench=$!
   sleep 4
-  local pid; pid=$(pgrep -n -f -- "$(basename "$1")" || true)
+  # The program's Unix process: the one whose command line is this very
+  # file's Windows path (Wine starts it detached), not another copy.
+  local pid; pid=$(program_pid "Z:$(echo "$1" | tr / '\\')")
   local t0=0 t1=0
   [ -n "$pid" ] && t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   sleep "$idle"
@@ -37,7 +47,12 @@ app=$(run "$b/dist/brenvalto3.exe.so")
 echo "bare dialog: $bare"
 echo "brenvalto3:  $app"
 num() { echo "$1" | sed -n "s/.*$2=\([0-9.]*\).*/\1/p"; }
-awk -v a="$(num "$app" startup_ms)" -v b="$(num "$bare" startup_ms)" \
+# The pauses the lighting probe prescribes on the built-in scenario (no
+# controller): 1800 ms for the current GPU's probe and 100 ms of the
+# identify read for each of the four GPU slots.
+waits=${BRV_PRESCRIBED_WAITS_MS:-2200}
+awk -v a="$(num "$app" startup_ms)" -v b="$(num "$bare" startup_ms)" -v w="$waits" \
     -v ca="$(num "$app" idle_cpu_percent)" -v cb="$(num "$bare" idle_cpu_percent)" 'BEGIN {
-  printf "start-up ratio %.2f (target 1.5 plus the prescribed waits)\n", (b > 0 ? a / b : 0);
+  printf "start-up %.0f ms, of which %d ms prescribed waits: %.0f ms of work, %.2f times the bare dialog (target 1.5)\n",
+         a, w, a - w, (b > 0 ? (a - w) / b : 0);
   printf "idle CPU %.3f %% of one core (bare %.3f %%; target under 1 %%)\n", ca, cb }'

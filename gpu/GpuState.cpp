@@ -32,6 +32,26 @@ void Zero(Record& r, NvU32 version)
 
 NvU32 Bounded(NvU32 count, int limit) { return count > static_cast<NvU32>(limit) ? limit : count; }
 
+// A value from the network kept within the range the card reported (the
+// minimum when the range is inverted).
+template <typename T>
+T Within(T value, T minimum, T maximum)
+{
+    if (value > maximum)
+        value = maximum;
+    return value < minimum ? minimum : value;
+}
+
+// Power and thermal targets have no harmless fallback: without a range read
+// from the card, nothing is sent.
+template <typename T>
+bool HasRange(T minimum, T maximum)
+{
+    return maximum > 0 && minimum <= maximum;
+}
+
+constexpr uint32_t kMaxFanLevel = 100;
+
 // 1/256 degree to degrees, half away from zero.
 int32_t Degrees(int32_t value) { return static_cast<int32_t>(std::lround(value / 256.0)); }
 
@@ -228,6 +248,8 @@ NvStatus ReadClockOffsetsVf(GpuState& s)
 NvStatus SetClockOffsetsVf(GpuState& s, int32_t graphicsKhz, int32_t memoryKhz)
 {
     CScopedLock lock(GpuStateLock);
+    graphicsKhz = Within(graphicsKhz, s.GraphicsOffsetMin, s.GraphicsOffsetMax);
+    memoryKhz = Within(memoryKhz, s.MemoryOffsetMin, s.MemoryOffsetMax);
     auto t = std::make_unique<VfTables>();
     NvStatus status = ReadVfTables(s, *t);
     if (status != NVAPI_OK)
@@ -277,6 +299,27 @@ NvStatus ReadClockOffsetsPstates(GpuState& s) { return ReadEditablePstateClocks(
 NvStatus SetClockOffsetsPstates(GpuState& s, int32_t graphicsKhz, int32_t memoryKhz)
 {
     CScopedLock lock(GpuStateLock);
+    {
+        // The set writes P0, so P0's own deltas bound it; the record's ranges
+        // are those of the last editable P-state read.
+        NvDelta graphics = {0, s.GraphicsOffsetMin, s.GraphicsOffsetMax};
+        NvDelta memory = {0, s.MemoryOffsetMin, s.MemoryOffsetMax};
+        NvStatus status;
+        auto current = ReadPstates(s, status);
+        for (NvU32 i = 0; status == NVAPI_OK && i < Bounded(current->numPstates, kMaxPstates); ++i) {
+            if (current->pstates[i].pstateId != 0)
+                continue;
+            for (NvU32 k = 0; k < Bounded(current->numClocks, kMaxPstateClocks); ++k) {
+                const NvPstateClock& c = current->pstates[i].clocks[k];
+                if (c.domainId == kClockGraphics)
+                    graphics = c.freqDeltaKhz;
+                else if (c.domainId == kClockMemory)
+                    memory = c.freqDeltaKhz;
+            }
+        }
+        graphicsKhz = Within(graphicsKhz, graphics.min, graphics.max);
+        memoryKhz = Within(memoryKhz, memory.min, memory.max);
+    }
     auto p = std::make_unique<NvPstates20>();
     Zero(*p, s.PstatesVersion);
     p->numPstates = 1;
@@ -309,6 +352,7 @@ NvStatus ReadVoltageBoostRails(GpuState& s)
 NvStatus SetVoltageBoostRails(GpuState& s, int32_t percent)
 {
     CScopedLock lock(GpuStateLock);
+    percent = Within(percent, s.VoltageMin, s.VoltageMax);
     NvVoltRailsControl c;
     Zero(c, kVoltRailsControlVer1);
     c.boostPercent = static_cast<NvU32>(percent);
@@ -340,6 +384,7 @@ NvStatus ReadOverVoltagePstates(GpuState& s)
 NvStatus SetOverVoltagePstates(GpuState& s, int32_t microvolts)
 {
     CScopedLock lock(GpuStateLock);
+    microvolts = Within(microvolts, s.VoltageMin, s.VoltageMax);
     auto p = std::make_unique<NvPstates20>();
     Zero(*p, kPstates20Ver3); // the over-voltage block exists only from version 2 on
     p->numOverVoltages = 1;
@@ -576,6 +621,7 @@ void StartGpuPollThread()
 NvStatus SetGpuCoolerLevel(GpuState& s, uint32_t policy, uint32_t level)
 {
     CScopedLock lock(GpuStateLock);
+    level = Within(level, 0u, kMaxFanLevel);
     NvCoolerLevels20 r;
     Zero(r, kCoolerLevelsVer1);
     r.coolers[0].level = level;
@@ -599,13 +645,14 @@ NvStatus RestoreGpuFanCoolers(GpuState& s)
     return Report(NvAPI_GPU_ClientFanCoolersSetControl(s.Handle, &r), "NvAPI_GPU_ClientFanCoolersSetControl");
 }
 
-NvStatus SetGpuFanCoolersLevel(GpuState& s, uint32_t level)
+NvStatus SetGpuFanCoolersLevel(GpuState& s, uint32_t level, uint32_t fan)
 {
     CScopedLock lock(GpuStateLock);
+    level = Within(level, 0u, kMaxFanLevel);
     NvFanCoolersControl r;
     Zero(r, kFanCoolersControlVer1);
     r.count = 1;
-    r.entries[0].coolerId = 1;
+    r.entries[0].coolerId = fan;
     r.entries[0].level = level;
     r.entries[0].controlMode = level > 0 ? 1 : 0;
     return Report(NvAPI_GPU_ClientFanCoolersSetControl(s.Handle, &r), "NvAPI_GPU_ClientFanCoolersSetControl");
@@ -621,6 +668,9 @@ NvStatus SetGpuPowerLimit(GpuState& s, uint32_t value)
         return Report(status, "NvPriv_GPU_GetPowerPoliciesStatus");
     if (r.count == 0)
         return NVAPI_OK;
+    if (!HasRange(s.PowerMin, s.PowerMax))
+        return NVAPI_INVALID_ARGUMENT;
+    value = Within(value, s.PowerMin, s.PowerMax);
     r.count = 1;
     r.entries[0].policyId = 0;
     r.entries[0].target = value;
@@ -640,6 +690,9 @@ NvStatus SetGpuThermalLimit(GpuState& s, int32_t degrees)
         return Report(status, "NvPriv_GPU_GetThermalPoliciesStatus");
     if (r.count == 0)
         return NVAPI_OK;
+    if (!HasRange(s.ThermalMin, s.ThermalMax))
+        return NVAPI_INVALID_ARGUMENT;
+    degrees = Within(degrees, s.ThermalMin, s.ThermalMax);
     r.count = 1;
     r.entries[0].target = degrees * 256;
     r.entries[0].flags |= 1;
@@ -652,6 +705,9 @@ NvStatus SetGpuThermalLimit(GpuState& s, int32_t degrees)
 NvStatus SetGpuPixelClock(GpuState& s, uint32_t pixelClock)
 {
     CScopedLock lock(GpuStateLock);
+    // The wire carries it signed: 0 or less is no clock at all.
+    if (static_cast<int32_t>(pixelClock) <= 0)
+        return NVAPI_INVALID_ARGUMENT;
     if (pixelClock == s.PixelClock)
         return NVAPI_OK;
     DisplayConfig config;
@@ -666,7 +722,11 @@ NvStatus SetGpuPixelClock(GpuState& s, uint32_t pixelClock)
     // A timing without totals has no refresh rate to derive.
     if (frame == 0)
         return NVAPI_INVALID_ARGUMENT;
-    target->refreshRate1K = static_cast<NvU32>(std::llround(pixelClock * 10000.0 / frame * 1000.0));
+    double refresh = std::round(pixelClock * 10000.0 / frame * 1000.0);
+    // A clock whose rate does not fit the record is not one the display can run.
+    if (refresh < 1 || refresh > 0xFFFFFFFFu)
+        return NVAPI_INVALID_ARGUMENT;
+    target->refreshRate1K = static_cast<NvU32>(refresh);
     status = Report(NvAPI_DISP_SetDisplayConfig(config.count, config.paths.data(), 0), "NvAPI_DISP_SetDisplayConfig");
     if (status == NVAPI_OK)
         s.PixelClock = pixelClock;

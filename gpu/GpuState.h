@@ -88,10 +88,15 @@ nv::NvStatus SetOverVoltagePstates(GpuState& state, int32_t microvolts);
 nv::NvStatus ReadMaxClocksPstates(GpuState& state);
 nv::NvStatus ReadDisplayPixelClock(GpuState& state);
 
-// The setters change the record only on success.
+// The setters change the record only on success. Values come from the
+// network: each is first kept within the range the record holds for it
+// (offsets, voltage, power, thermal limit; fan levels at most 100 percent);
+// power and thermal limits are not sent without a range, nor a pixel clock
+// of 0 or less (as a signed value) or one whose refresh rate does not fit.
 nv::NvStatus SetGpuCoolerLevel(GpuState& state, uint32_t policy, uint32_t level);
 nv::NvStatus RestoreGpuFanCoolers(GpuState& state);
-nv::NvStatus SetGpuFanCoolersLevel(GpuState& state, uint32_t level);
+// fan: the per-fan cooler id, 1 or 2.
+nv::NvStatus SetGpuFanCoolersLevel(GpuState& state, uint32_t level, uint32_t fan = 1);
 nv::NvStatus SetGpuPowerLimit(GpuState& state, uint32_t value);
 nv::NvStatus SetGpuThermalLimit(GpuState& state, int32_t degrees);
 nv::NvStatus SetGpuPixelClock(GpuState& state, uint32_t pixelClock);

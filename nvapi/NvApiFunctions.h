@@ -72,7 +72,8 @@
       (nv::NvPhysicalGpuHandle gpu, nv::NvDisplayIds * ids, nv::NvU32 * count, nv::NvU32 flags), \
       (gpu, ids, count, flags))                                                                   \
     X(NvAPI_DISP_GetTiming, (nv::NvU32 displayId, nv::NvTimingInput * input, nv::NvTiming * timing), \
-      (displayId, input, timing))
+      (displayId, input, timing))                                                                 \
+    X(NvAPI_D3D_GetCurrentSLIState, (IUnknown * device, nv::NvSliState * state), (device, state))
 
 namespace nv {
 

@@ -57,7 +57,8 @@
     X(NvAPI_GPU_ClientThermalPoliciesSetStatus, 0x34C0B13D)       \
     X(NvAPI_GPU_GetDynamicPstatesInfoEx, 0x60DED2ED)              \
     X(NvAPI_GPU_GetConnectedDisplayIds, 0x0078DBA2)               \
-    X(NvAPI_DISP_GetTiming, 0x175167E9)
+    X(NvAPI_DISP_GetTiming, 0x175167E9)                           \
+    X(NvAPI_D3D_GetCurrentSLIState, 0x4B708B54)
 
 namespace nv {
 

@@ -562,4 +562,15 @@ struct NvDisplayConfigPath {
 static_assert(sizeof(NvDisplayConfigPath) == 48, "display-configuration path size");
 constexpr NvU32 kDisplayConfigPathVer2 = MakeVersion(sizeof(NvDisplayConfigPath), 2);
 
+// ---- SLI state of a Direct3D device ----
+
+struct NvSliState {
+    NvU32 version;
+    NvU32 maxAfrGroups;
+    NvU32 afrGroups; // 0: not linked
+    NvU8 reserved[20];
+};
+static_assert(sizeof(NvSliState) == 32 && offsetof(NvSliState, afrGroups) == 8, "SLI state layout");
+constexpr NvU32 kSliStateVer1 = MakeVersion(sizeof(NvSliState), 1);
+
 } // namespace nv

@@ -10,5 +10,6 @@ brv_start_xvfb
 brv_start_wine "$build"
 cd "$build"
 # Timing-bound tests (sockets, windows) get a second and third chance on a
-# loaded machine; a fault that repeats still fails.
-ctest --output-on-failure --repeat until-pass:3 -j"${BRV_JOBS:-$(nproc)}" "$@"
+# loaded machine; a fault that repeats still fails. BRV_REPEAT=until-fail:10
+# hunts a flaky one instead.
+ctest --output-on-failure --repeat "${BRV_REPEAT:-until-pass:3}" -j"${BRV_JOBS:-$(nproc)}" "$@"

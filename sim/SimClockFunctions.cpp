@@ -106,6 +106,15 @@ bool MaskBeyond(const NvU32* mask, uint32_t points)
     return false;
 }
 
+// "pstate.script": pairs of milliseconds and P-states, timed from the GPU's
+// first current-P-state read.
+uint32_t ScriptedPstate(SimGpu& gpu)
+{
+    SimPerformance& perf = gpu.perf;
+    return static_cast<uint32_t>(ScriptedValue(gpu.values->IntList("pstate.script"), perf.pstateScriptStarted,
+                                               perf.pstateScriptStartMs, static_cast<int32_t>(perf.currentPstate)));
+}
+
 } // namespace
 
 namespace driver {
@@ -117,7 +126,7 @@ NvStatus __cdecl Sim_NvAPI_GPU_GetCurrentPstate(NvPhysicalGpuHandle handle, NvU3
         return c.Finish(c.early);
     if (!pstate)
         return c.Finish(NVAPI_INVALID_ARGUMENT);
-    *pstate = c.gpu->perf.currentPstate;
+    *pstate = ScriptedPstate(*c.gpu);
     return c.Finish(NVAPI_OK);
 }
 

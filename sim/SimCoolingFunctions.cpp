@@ -68,20 +68,8 @@ NvStatus ApplyLevels(SimPerformance& perf, size_t first, size_t end, const Level
 int32_t ScriptedTemperature(SimGpu& gpu)
 {
     SimPerformance& perf = gpu.perf;
-    std::vector<int32_t> script = gpu.values->IntList("thermal.script");
-    if (script.size() < 2)
-        return perf.temperature;
-    const uint32_t now = GetTickCount();
-    if (!perf.scriptStarted) {
-        perf.scriptStarted = true;
-        perf.scriptStartMs = now;
-    }
-    const uint32_t elapsed = now - perf.scriptStartMs;
-    int32_t degrees = perf.temperature;
-    for (size_t i = 0; i + 1 < script.size(); i += 2)
-        if (script[i] >= 0 && elapsed >= static_cast<uint32_t>(script[i]))
-            degrees = script[i + 1];
-    return degrees;
+    return ScriptedValue(gpu.values->IntList("thermal.script"), perf.scriptStarted, perf.scriptStartMs,
+                         perf.temperature);
 }
 
 // The driver's default fan curve of a fan from "fans.curve.points".

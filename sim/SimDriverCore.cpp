@@ -22,6 +22,7 @@ namespace sim {
 #define BRV_SIM_USING(name) using driver::Sim_##name;
 BRV_SIM_PERF_FUNCTIONS(BRV_SIM_USING)
 BRV_SIM_STATE_FUNCTIONS(BRV_SIM_USING)
+using driver::Sim_NvAPI_D3D_GetCurrentSLIState; // SimSliFunctions.cpp
 #undef BRV_SIM_USING
 
 namespace {
@@ -528,6 +529,7 @@ void __cdecl SimReset()
     X(NvAPI_I2CWrite)                                                                                       \
     X(NvPriv_GPU_GetMemoryType)                                                                             \
     X(NvPriv_GPU_GetMemoryMaker)                                                                            \
+    X(NvAPI_D3D_GetCurrentSLIState)                                                                         \
     BRV_SIM_PERF_FUNCTIONS(X)                                                                               \
     BRV_SIM_STATE_FUNCTIONS(X)
 

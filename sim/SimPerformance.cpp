@@ -53,7 +53,7 @@ void ReadPstates(SimPerformance& perf, const ValueStore& v)
         v.Fail("pstates", "at most 16 P-states");
     std::set<uint32_t> clockDomains, voltDomains;
     for (const auto& key : v.Keys("pstate.")) {
-        if (key == "pstate.current")
+        if (key == "pstate.current" || key == "pstate.script")
             continue;
         size_t end;
         long p = IndexAfter(key, 7, end);
@@ -243,9 +243,33 @@ void ReadCooling(SimPerformance& perf, const ValueStore& v)
 
 } // namespace
 
+int32_t ScriptedValue(const std::vector<int32_t>& script, bool& started, uint32_t& startMs, int32_t fallback)
+{
+    if (script.size() < 2)
+        return fallback;
+    const uint32_t now = GetTickCount();
+    if (!started) {
+        started = true;
+        startMs = now;
+    }
+    const uint32_t elapsed = now - startMs;
+    int32_t value = fallback;
+    for (size_t i = 0; i + 1 < script.size(); i += 2)
+        if (script[i] >= 0 && elapsed >= static_cast<uint32_t>(script[i]))
+            value = script[i + 1];
+    return value;
+}
+
 void ReadPerformance(SimPerformance& perf, const ValueStore& v)
 {
     perf.currentPstate = v.Int("pstate.current", 0, 15);
+    // Checked here so that a bad script fails the load; read at call time.
+    std::vector<int32_t> script = v.IntList("pstate.script");
+    if (script.size() % 2 != 0)
+        v.Fail("pstate.script", "expects pairs of milliseconds and P-state");
+    for (size_t i = 0; i + 1 < script.size(); i += 2)
+        if (script[i] < 0 || script[i + 1] < 0 || script[i + 1] > 15)
+            v.Fail("pstate.script", "expects milliseconds >= 0 and P-states 0 to 15");
     perf.pstatesEditable = v.Int("pstates.editable", 1, 1) != 0;
     ReadPstates(perf, v);
     ReadClocksAndVoltage(perf, v);

@@ -82,6 +82,9 @@ struct SimClaimedCounts {
 
 struct SimPerformance {
     uint32_t currentPstate = 0;
+    // When the P-state script's clock started (first current-P-state read).
+    bool pstateScriptStarted = false;
+    uint32_t pstateScriptStartMs = 0;
     bool pstatesEditable = true;
     std::vector<SimPstate> pstates;
     std::vector<SimPstateVoltage> overVolts;
@@ -124,6 +127,11 @@ inline int ClaimedCount(int claimed, size_t real) { return claimed >= 0 ? claime
 
 // Reads the performance keys of a GPU section; problems go to its error list.
 void ReadPerformance(SimPerformance& perf, const ValueStore& values);
+
+// A script of pairs (milliseconds, value): the value of the last pair whose
+// time has passed since the first call, which starts the clock; before any,
+// fallback.
+int32_t ScriptedValue(const std::vector<int32_t>& script, bool& started, uint32_t& startMs, int32_t fallback);
 
 // The driver functions of this model (SimClockFunctions.cpp, SimCoolingFunctions.cpp).
 #define BRV_SIM_PERF_FUNCTIONS(X)                                                                           \

@@ -5,8 +5,9 @@ int RemoteNoReply(const RemoteMessage&, RemoteMessage&, HWND)
     return 0;
 }
 
-// Rows come with the command handlers; until then every request goes
-// unanswered.
+// The service's tables when its configuration names none: every request
+// goes unanswered. The program's own, with their handlers, act on the main
+// window and so live beside it (app3/RemoteHandlers.cpp).
 const RemoteCommandEntry* RemoteCommandTable()
 {
     static const RemoteCommandEntry rows[] = {

@@ -1,4 +1,6 @@
-// The program's command and broadcast tables of the remote-control service.
+// The end-row handler and the service's default tables (an end row only).
+// The program passes its own tables (BrenvaltoCommandTable) when it starts
+// the service.
 #pragma once
 #include "app3/remote/RemoteService.h"
 

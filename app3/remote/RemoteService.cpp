@@ -20,6 +20,7 @@ struct SessionLockInit {
 
 constexpr DWORD kThreadStack = 256 * 1024;
 constexpr DWORD kStopWaitMs = 10000;
+constexpr int kSessionSendBuffer = 64 * 1024;  // 256 messages
 
 struct Service {
     bool started = false;
@@ -122,15 +123,19 @@ int CountKeyed()
 }
 
 // Enciphers and sends one message under the session's send lock; false when
-// it did not all go (the stream is then out of step).
+// it did not all go, and for every later message: the stream is out of step.
+// The time limit counts from the call, so waiting for the lock behind a send
+// to a peer that stopped reading takes no extra time.
 bool SendToSession(RemoteSession* s, const RemoteMessage& plain)
 {
+    const unsigned long long deadline = GetTickCount64() + g_Service.config.limits.sendMs;
     uint8_t cipher[kRemoteMessageSize];
     EnterCriticalSection(&s->sendLock);
-    bool ok = SymmetricEncrypt(s->sessionKey, plain.bytes, s->encryptContext, cipher) ==
+    bool ok = !s->sendFailed &&
+              SymmetricEncrypt(s->sessionKey, plain.bytes, s->encryptContext, cipher) ==
                   static_cast<int>(kRemoteMessageSize) &&
-              SendAll(s->socket, cipher, sizeof cipher, GetTickCount64() + g_Service.config.limits.sendMs) ==
-                  static_cast<int>(sizeof cipher);
+              SendAll(s->socket, cipher, sizeof cipher, deadline) == static_cast<int>(sizeof cipher);
+    if (!ok) s->sendFailed = true;
     LeaveCriticalSection(&s->sendLock);
     return ok;
 }
@@ -220,9 +225,14 @@ void SetSessionSocketOptions(SOCKET s)
     BOOL on = TRUE;
     if (setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on) == SOCKET_ERROR)
         fprintf(stderr, "setsockopt(TCP_NODELAY) failed with error: %d\n", WSAGetLastError());
+    // A fixed send buffer: left to itself the host grows it to megabytes, and
+    // a peer that stops reading would take thousands of messages before a
+    // send blocked and its time limit began to count.
+    int buffer = kSessionSendBuffer;
+    setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&buffer), sizeof buffer);
 }
 
-// Accepted connections take these over (each also gets the first two
+// Accepted connections take these over (each also gets the session options
 // itself); the idle limit is enforced by each receive's deadline.
 void SetListenerOptions(SOCKET listener)
 {

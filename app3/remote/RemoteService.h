@@ -72,6 +72,7 @@ struct RemoteSession {
     EVP_CIPHER_CTX* encryptContext = nullptr;
     EVP_CIPHER_CTX* decryptContext = nullptr;
     CRITICAL_SECTION sendLock;  // the socket's sending and the encrypt context
+    bool sendFailed = false;    // guarded by sendLock: the stream is out of step
 
     // Guarded by g_RemoteSessionLock.
     int references = 1;

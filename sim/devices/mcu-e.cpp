@@ -7,8 +7,14 @@
 // 0xA0 sets a zone of a state, switches the lighting (a frame with nothing
 // but byte 0) or restores the defaults (byte 1). On layout type 2 a frame only
 // counts when its checksum holds; its sequence number is echoed either way.
-// Registers 0xA2, 0xA3 and 0xB0 take one byte each.
+// Registers 0xA2, 0xA3 and 0xB0 take one byte each. With store=<file> the
+// controller keeps its settings in that file across program starts, as the
+// card keeps them while the PC is off.
 #include "sim/devices/ControllerModel.h"
+
+#include <cstdlib>
+
+#include "framework/WinePath.h"
 
 namespace {
 
@@ -31,7 +37,7 @@ int LayoutOfCode(const std::string& code)
 class McuE : public simdev::ControllerModel {
 public:
     explicit McuE(const sim::ModelContext& c)
-        : ControllerModel(c, {"code", "version", "layout", "reject", "fan"})
+        : ControllerModel(c, {"code", "version", "layout", "reject", "fan", "store"})
     {
         const sim::ValueStore& s = c.settings;
         std::string code = Code(s, "code", "K281E", 5);
@@ -44,6 +50,12 @@ public:
         rejectLeft_ = s.Int("reject", 0);
         fan_ = static_cast<uint8_t>(s.Int("fan", 0, 1));
         Defaults();
+        if (s.Has("store")) {
+            const std::string path = s.Text("store");
+            store_ = WindowsPathFromUnix(std::u16string(path.begin(), path.end()));
+            if (!Load())
+                s.Fail("store", "not a state file of this controller");
+        }
     }
 
 protected:
@@ -88,6 +100,7 @@ protected:
             audio_ = data[0];
         else if (reg == 0xB0 && len == 1)
             fan_ = data[0];
+        Save();
         return nv::NVAPI_OK;
     }
 
@@ -155,6 +168,64 @@ private:
                 0, 0, 0, 0};
     }
 
+    // The store: the on flag, the fan switch and every zone of both states as
+    // one line of hex bytes. A missing file is a controller at its defaults.
+    static constexpr size_t kStoreSize = 2 + sizeof(uint8_t[kStates][kZones][24]);
+
+    bool Load()
+    {
+        HANDLE file = CreateFileW(store_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return true;
+        std::string text(kStoreSize * 2 + 2, '\0');
+        DWORD got = 0;
+        bool read = ReadFile(file, &text[0], DWORD(text.size()), &got, nullptr);
+        CloseHandle(file);
+        text.resize(got);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (!read || text.size() != kStoreSize * 2)
+            return false;
+        std::vector<uint8_t> bytes(kStoreSize);
+        for (size_t i = 0; i < kStoreSize; ++i) {
+            char* end = nullptr;
+            const std::string pair = text.substr(i * 2, 2);
+            bytes[i] = uint8_t(strtoul(pair.c_str(), &end, 16));
+            if (end != pair.c_str() + 2)
+                return false;
+        }
+        on_ = bytes[0];
+        fan_ = bytes[1];
+        memcpy(zones_, bytes.data() + 2, sizeof zones_);
+        return true;
+    }
+
+    void Save() const
+    {
+        if (store_.empty())
+            return;
+        std::vector<uint8_t> bytes(kStoreSize);
+        bytes[0] = on_;
+        bytes[1] = fan_;
+        memcpy(bytes.data() + 2, zones_, sizeof zones_);
+        static const char kHex[] = "0123456789abcdef";
+        std::string text;
+        for (uint8_t b : bytes) {
+            text += kHex[b >> 4];
+            text += kHex[b & 15];
+        }
+        text += '\n';
+        HANDLE file = CreateFileW(store_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return;
+        DWORD written = 0;
+        WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+
+    std::u16string store_;
     std::vector<uint8_t> id_;
     int layout_ = 0;
     uint32_t rejectLeft_ = 0;

@@ -1,6 +1,7 @@
 #include "tests/app3/AppHarness.h"
 
 #include "framework/WinePath.h"
+#include "res3/advance_ids.h"
 #include "res3/resource.h"
 #include "tests/support/Gtest.h"
 
@@ -269,6 +270,18 @@ HWND StartWith(AppUnderTest& app, const std::string& scenario, const char16_t* c
     return app.WaitWindow(kMainCaption, kWindowWait);
 }
 
+std::string FanKeys(const std::string& section, int mode1, int speed1, int mode2, int speed2)
+{
+    std::string text = "[" + section + "]\r\nFan1Mode=" + std::to_string(mode1) + "\r\nFan1Speed=" +
+                       std::to_string(speed1) + "\r\nFan2Mode=" + std::to_string(mode2) + "\r\nFan2Speed=" +
+                       std::to_string(speed2) + "\r\n";
+    for (int i = 0; i < 20; ++i) {
+        text += "FanSpeedX" + std::to_string(i) + "=" + std::to_string(i % 10 + 1) + "\r\n";
+        text += "FanSpeedY" + std::to_string(i) + "=" + std::to_string(9 - i % 10) + "\r\n";
+    }
+    return text;
+}
+
 std::string KeyValue(const std::string& file, const std::string& section, const std::string& key)
 {
     size_t start = file.find("[" + section + "]");
@@ -301,6 +314,25 @@ bool WaitCalls(const AppUnderTest& app, const std::string& fn, size_t count, siz
         Pump(50);
     } while (GetTickCount() - start < timeoutMs);
     return false;
+}
+
+namespace {
+
+BOOL CALLBACK FindPanelChild(HWND child, LPARAM out)
+{
+    if (!GetDlgItem(child, IDC_ADV_GPU_SLIDER))
+        return TRUE;
+    *reinterpret_cast<HWND*>(out) = child;
+    return FALSE;
+}
+
+} // namespace
+
+HWND FindPanel(HWND main)
+{
+    HWND found = nullptr;
+    EnumChildWindows(main, FindPanelChild, LPARAM(&found));
+    return found;
 }
 
 bool WaitText(HWND dialog, int id, const std::u16string& text, DWORD timeoutMs)

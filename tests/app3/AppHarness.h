@@ -53,6 +53,10 @@ constexpr DWORD kWindowWait = 20000;
 HWND StartWith(AppUnderTest& app, const std::string& scenario = std::string(),
                const char16_t* configName = nullptr, const std::string& config = std::string());
 
+// A fan section of a configuration file: both fans' modes and speeds and
+// the straight step curve (columns 1 to 10, rows 9 down to 0) for both.
+std::string FanKeys(const std::string& section, int mode1, int speed1, int mode2 = 0, int speed2 = 0);
+
 // The value of key in [section] of a configuration file's text ("" when
 // absent).
 std::string KeyValue(const std::string& file, const std::string& section, const std::string& key);
@@ -61,6 +65,9 @@ std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, s
 // Waits until the journal holds at least count calls of fn after from.
 bool WaitCalls(const AppUnderTest& app, const std::string& fn, size_t count, size_t from,
                DWORD timeoutMs = kWindowWait);
+// The tuning panel: the main window's child dialog holding the graphics
+// slider; null when there is none.
+HWND FindPanel(HWND main);
 // Waits until a dialog's control shows text.
 bool WaitText(HWND dialog, int id, const std::u16string& text, DWORD timeoutMs = kWindowWait);
 

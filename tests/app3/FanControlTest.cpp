@@ -53,14 +53,7 @@ std::vector<int> ManualLevels(const std::vector<LevelSet>& sets)
 // `mode` at `speed` on the straight step curve.
 std::string FanConfig(int mode, int speed)
 {
-    std::string text = "[Brenvalto]\r\nInitialized=1\r\n[GPU_0_Default]\r\n";
-    text += "Fan1Mode=" + std::to_string(mode) + "\r\nFan1Speed=" + std::to_string(speed) + "\r\n";
-    text += "Fan2Mode=0\r\nFan2Speed=0\r\n";
-    for (int i = 0; i < 20; ++i) {
-        text += "FanSpeedX" + std::to_string(i) + "=" + std::to_string(i % 10 + 1) + "\r\n";
-        text += "FanSpeedY" + std::to_string(i) + "=" + std::to_string(9 - i % 10) + "\r\n";
-    }
-    return text;
+    return "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", mode, speed);
 }
 
 } // namespace

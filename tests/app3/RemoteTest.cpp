@@ -47,8 +47,8 @@ TEST(Remote, PhoneDiscoversConnectsAndKeysTheRunningProgram)
     // The key pair is the installation's, made at the first start.
     EXPECT_NE(std::string::npos, app.ReadFile(u"Brenvalto_RemoteKey.pem").find("PRIVATE KEY"));
 
-    // No command exists yet: a keyed request gets no reply, and the session
-    // stays open.
+    // A keyed request for a command the program does not have gets no
+    // reply, and the session stays open.
     ASSERT_TRUE(client.SendCommand(0x100, 0));
     RemoteMessage message;
     EXPECT_EQ(phone::ReadResult::Timeout, client.Read(message, 1000));

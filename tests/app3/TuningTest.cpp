@@ -52,22 +52,6 @@ thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0
 
 const char16_t kConfigFile[] = u"Brenvalto_DID1234.cfg";
 
-BOOL CALLBACK FindPanelChild(HWND child, LPARAM out)
-{
-    if (!GetDlgItem(child, IDC_ADV_GPU_SLIDER))
-        return TRUE;
-    *reinterpret_cast<HWND*>(out) = child;
-    return FALSE;
-}
-
-// The panel: the main window's child dialog that holds the graphics slider.
-HWND FindPanel(HWND main)
-{
-    HWND found = nullptr;
-    EnumChildWindows(main, FindPanelChild, LPARAM(&found));
-    return found;
-}
-
 // Types text into an edit field of the panel and leaves it.
 void TypeAndLeave(HWND panel, int id, const char16_t* text)
 {

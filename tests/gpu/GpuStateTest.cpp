@@ -315,6 +315,94 @@ TEST_F(GpuStateTest, SettersSendTheirRecordsAndChangeTheRecordOnSuccess)
     }
 }
 
+// Values from the network reach the driver only within the card's ranges.
+TEST_F(GpuStateTest, SettersKeepValuesWithinTheCardsRanges)
+{
+    // One power policy (50..110 %), the thermal target 65..92 C.
+    const std::string cooling = "[gpu]\npci.device = 0x1E87\nfans = 2\ncooler.level = 45\n"
+                                "power.policy.0 = 0, 50000, 100000, 110000, 100000\n"
+                                "thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0\n";
+    const std::string pstates = simtest::ReadFile(simtest::ScenarioPath("pstates.scn")) + "\n" + kNoRails;
+    const std::string vf = simtest::ReadFile(simtest::ScenarioPath("vf-points.scn"));
+    struct Case {
+        const char* name;
+        std::string scenario;
+        std::function<NvStatus(GpuState&)> set;
+        const char* fn;
+        const char* field;
+        const char* sent;
+        std::function<bool(const GpuState&)> kept;
+    } cases[] = {
+        {"power above", cooling, [](GpuState& s) { return SetGpuPowerLimit(s, 0xFFFFFFFF); },
+         "NvAPI_GPU_ClientPowerPoliciesSetStatus", "entries", "0:0:110000", nullptr},
+        {"power below", cooling, [](GpuState& s) { return SetGpuPowerLimit(s, 0); },
+         "NvAPI_GPU_ClientPowerPoliciesSetStatus", "entries", "0:0:50000", nullptr},
+        // Far enough out that degrees x 256 would overflow.
+        {"thermal above", cooling, [](GpuState& s) { return SetGpuThermalLimit(s, 0x7FFFFFFF); },
+         "NvAPI_GPU_ClientThermalPoliciesSetStatus", "entries", "1:23552:1", nullptr},
+        {"thermal below", cooling, [](GpuState& s) { return SetGpuThermalLimit(s, INT32_MIN); },
+         "NvAPI_GPU_ClientThermalPoliciesSetStatus", "entries", "1:16640:1", nullptr},
+        {"cooler level", cooling, [](GpuState& s) { return SetGpuCoolerLevel(s, kCoolerPolicyManual, 250); },
+         "NvAPI_GPU_SetCoolerLevels", "level", "", [](const GpuState& s) { return s.FanPercent == 100; }},
+        {"fan 2 coolers level", cooling, [](GpuState& s) { return SetGpuFanCoolersLevel(s, 250, 2); },
+         "NvAPI_GPU_ClientFanCoolersSetControl", "entries", "2:100:1", nullptr},
+        // P0's deltas bound the set, not the P8 memory entry the record shows.
+        {"P-state offsets", pstates, [](GpuState& s) { return s.SetClockOffsets(s, 5000000, -5000000); },
+         "NvAPI_GPU_SetPstates20", "pstates", "p0:c0=1000000,c4=-500000", nullptr},
+        {"over-voltage above", pstates, [](GpuState& s) { return s.SetVoltage(s, 1000000000); },
+         "NvAPI_GPU_SetPstates20", "ov", "v0=100000", nullptr},
+        {"over-voltage below", pstates, [](GpuState& s) { return s.SetVoltage(s, -5); }, "NvAPI_GPU_SetPstates20",
+         "ov", "v0=0", nullptr},
+        {"VF offsets", vf, [](GpuState& s) { return s.SetClockOffsets(s, INT32_MAX, INT32_MIN); },
+         "NvAPI_GPU_ClockClientClkVfPointsSetControl", "", "",
+         [](const GpuState& s) { return s.GraphicsOffset == 1000000 && s.MemoryOffset == -500000; }},
+        {"volt rails", vf, [](GpuState& s) { return s.SetVoltage(s, 250); }, "NvAPI_GPU_ClientVoltRailsSetControl",
+         "percent", "", [](const GpuState& s) { return s.Voltage == 100; }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWith(c.scenario);
+        EXPECT_EQ(NVAPI_OK, c.set(S0()));
+        auto lines = Journal(c.fn);
+        ASSERT_FALSE(lines.empty());
+        if (*c.sent)
+            EXPECT_EQ(c.sent, lines.back()[c.field].text);
+        if (c.kept)
+            EXPECT_TRUE(c.kept(S0()));
+    }
+}
+
+// What cannot be brought into a range is not sent at all.
+TEST_F(GpuStateTest, SettersSendNothingForValuesWithoutASafeForm)
+{
+    struct Case {
+        const char* name;
+        const char* extra;
+        std::function<NvStatus(GpuState&)> set;
+        const char* fn;
+    } cases[] = {
+        {"pixel clock 0", "", [](GpuState& s) { return SetGpuPixelClock(s, 0); }, "NvAPI_DISP_SetDisplayConfig"},
+        {"negative pixel clock", "", [](GpuState& s) { return SetGpuPixelClock(s, 0xFFFFFFF0); },
+         "NvAPI_DISP_SetDisplayConfig"},
+        // 2^31 - 1 x 10 kHz over a 2200 x 1125 frame: no 32-bit refresh rate.
+        {"pixel clock too high", "", [](GpuState& s) { return SetGpuPixelClock(s, 0x7FFFFFFF); },
+         "NvAPI_DISP_SetDisplayConfig"},
+        {"power without a range", "power.policy.0 = 0, 0, 0, 0, 0\n",
+         [](GpuState& s) { return SetGpuPowerLimit(s, 100000); }, "NvAPI_GPU_ClientPowerPoliciesSetStatus"},
+        {"thermal without a range", "thermal.policy.0 = 1, 0, 0, 0, 0, 0\n",
+         [](GpuState& s) { return SetGpuThermalLimit(s, 80); }, "NvAPI_GPU_ClientThermalPoliciesSetStatus"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWith(std::string("[gpu]\npci.device = 0x1E87\ndisplay.ids = 0x80061082\ndisplay.pclk = 14850\n") +
+                  c.extra);
+        GpuState before = S0();
+        EXPECT_EQ(NVAPI_INVALID_ARGUMENT, c.set(S0()));
+        EXPECT_EQ(0, Calls(c.fn));
+        EXPECT_EQ(0, memcmp(&before, &S0(), sizeof before));
+    }
+}
+
 TEST_F(GpuStateTest, PixelClockAlreadySetCallsNothingAndANewOneIsReadBack)
 {
     StartWithFile("cooling.scn");

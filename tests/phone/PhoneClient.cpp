@@ -187,14 +187,26 @@ bool PhoneClient::Send(const RemoteMessage& plain)
     return ok && SendRaw(cipher, sizeof cipher);
 }
 
-bool PhoneClient::SendCommand(uint32_t command, uint32_t gpuIndex)
+RemoteMessage MakeRequest(uint32_t command, uint32_t gpuIndex, std::initializer_list<Field> fields)
 {
     RemoteMessage m;
     m.Clear();
     m.Put(0, RemoteMagic);
     m.Put(4, command);
     m.Put(8, gpuIndex);
-    return Send(m);
+    for (const Field& f : fields) m.Put(f.offset, f.value);
+    return m;
+}
+
+bool PhoneClient::SendCommand(uint32_t command, uint32_t gpuIndex)
+{
+    return Send(MakeRequest(command, gpuIndex));
+}
+
+ReadResult PhoneClient::Ask(const RemoteMessage& request, RemoteMessage& reply, unsigned timeoutMs)
+{
+    if (!Send(request)) return ReadResult::Closed;
+    return Read(reply, timeoutMs);
 }
 
 bool PhoneClient::Receive(uint8_t* data, int length, unsigned timeoutMs, ReadResult& result)

@@ -2,6 +2,7 @@
 // enciphered messages over loopback, every wait with a time limit.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ std::vector<uint8_t> RsaEncrypt(const std::string& pem, const void* plain, size_
 std::string ForeignPublicKey();
 
 enum class ReadResult { Message, Timeout, Closed };
+
+// A field of a request: a 32-bit value at a byte offset.
+struct Field {
+    size_t offset;
+    uint32_t value;
+};
+
+// A request: magic, command, GPU index and the given fields, the rest zero.
+RemoteMessage MakeRequest(uint32_t command, uint32_t gpuIndex, std::initializer_list<Field> fields = {});
 
 class PhoneClient {
 public:
@@ -54,6 +64,9 @@ public:
     bool Send(const RemoteMessage& plain);
     // A request: magic, command, GPU index, the rest zero.
     bool SendCommand(uint32_t command, uint32_t gpuIndex = 0);
+    // Sends request and reads the next message into reply; Message when one
+    // came in time.
+    ReadResult Ask(const RemoteMessage& request, RemoteMessage& reply, unsigned timeoutMs);
 
     // The next 256 bytes, deciphered; a partial message is kept for the next
     // call.

@@ -196,37 +196,42 @@ TEST_F(SessionTest, SessionLimitClosesTheExtraConnection)
     EXPECT_TRUE(admitted);
 }
 
-// Non-blocking sends of echo requests until the connection takes no more
-// for a while: the server's replies are then stuck in a full pipe.
-void SendUntilBlocked(PhoneClient& client)
+enum class Flood { Blocked, Dropped, TimedOut };
+
+// Sends echo requests, many to a call, without ever reading, until the
+// connection has taken nothing for quietMs (Blocked), a send fails because
+// the server dropped the connection (Dropped), or limitMs pass.
+Flood SendWithoutReading(PhoneClient& client, unsigned quietMs, unsigned limitMs)
 {
     RemoteMessage m = Command(RemoteMagic, kEcho, 0);
-    uint8_t cipher[256];
+    std::vector<uint8_t> burst(64 * kRemoteMessageSize);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    SymmetricEncrypt(client.Key(), m.bytes, ctx, cipher);
+    SymmetricEncrypt(client.Key(), m.bytes, ctx, burst.data());
     EVP_CIPHER_CTX_free(ctx);
-    unsigned long long blockedSince = 0, start = GetTickCount64();
-    int offset = 0;
-    while (GetTickCount64() - start < 20000) {
-        int n = send(client.Socket(), reinterpret_cast<char*>(cipher) + offset, 256 - offset, 0);
+    for (size_t i = kRemoteMessageSize; i < burst.size(); i += kRemoteMessageSize)
+        memcpy(&burst[i], burst.data(), kRemoteMessageSize);
+    const unsigned long long start = GetTickCount64();
+    unsigned long long progress = start;
+    size_t offset = 0;  // a partial send goes on where it stopped
+    for (;;) {
+        int n = send(client.Socket(), reinterpret_cast<const char*>(burst.data()) + offset,
+                     static_cast<int>(burst.size() - offset), 0);
+        const unsigned long long now = GetTickCount64();
         if (n > 0) {
-            offset = (offset + n) % 256;
-            blockedSince = 0;
-            continue;
+            offset = (offset + n) % burst.size();
+            progress = now;
+        } else if (WSAGetLastError() != WSAEWOULDBLOCK) {
+            return Flood::Dropped;
+        } else if (now - progress >= quietMs) {
+            return Flood::Blocked;
         }
-        if (!blockedSince) blockedSince = GetTickCount64();
-        if (GetTickCount64() - blockedSince > 300) break;
-        Sleep(5);
+        if (now - start >= limitMs) return Flood::TimedOut;
+        if (n <= 0) Sleep(5);
     }
 }
 
 TEST_F(SessionTest, IdleSlowAndStuckPeersDoNotKeepANewClientWaiting)
 {
-    // Passed on this machine until its socket timing changed late in one
-    // session; kept, and run when BRV_TIMING_TESTS is set, until the
-    // broadcast ordering under a stuck peer is understood.
-    if (!getenv("BRV_TIMING_TESTS"))
-        GTEST_SKIP() << "timing-bound; set BRV_TIMING_TESTS to run";
     RemoteLimits limits;
     limits.sendMs = 1500;
     Restart(limits);
@@ -238,10 +243,16 @@ TEST_F(SessionTest, IdleSlowAndStuckPeersDoNotKeepANewClientWaiting)
     }
     PhoneClient slow;
     ASSERT_TRUE(slow.Connect(SessionPort(), kReplyWaitMs));
+
+    // The stuck peer queues far more requests than the server can queue
+    // replies towards its small receive buffer, so the server's replies stop
+    // whether or not it has read them all when the sending stalls.
     PhoneClient stuck;
     stuck.SetReceiveBuffer(1024);
     ASSERT_TRUE(Keyed(stuck));
-    SendUntilBlocked(stuck);
+    int sendBuffer = 1 << 20;
+    setsockopt(stuck.Socket(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendBuffer), sizeof sendBuffer);
+    ASSERT_EQ(SendWithoutReading(stuck, 300, 20000), Flood::Blocked);
     uint8_t dribble = 0;
     slow.SendRaw(&dribble, 1);
 
@@ -254,14 +265,16 @@ TEST_F(SessionTest, IdleSlowAndStuckPeersDoNotKeepANewClientWaiting)
     slow.SendRaw(&dribble, 1);
 
     // A broadcast waits at most for the stuck peer's send limit.
+    start = GetTickCount64();
     PostRemoteBroadcast(kBroadcast, 0);
     RemoteMessage m;
     ASSERT_EQ(fresh.Read(m, limits.sendMs + 1000), ReadResult::Message);
     EXPECT_EQ(m.Command(), kBroadcast + 1);
+    printf("broadcast past the stuck peer after %llu ms\n", GetTickCount64() - start);
 
-    // The stuck peer's reply times out and its session goes; reading only
-    // after that shows the close.
-    Sleep(limits.sendMs + 500);
+    // The stuck peer's session goes once a send has waited out the limit.
+    // Watched without reading: reading would let its replies flow again.
+    EXPECT_EQ(SendWithoutReading(stuck, ~0u, limits.sendMs + 2000), Flood::Dropped);
     EXPECT_TRUE(stuck.WaitClosed(kReplyWaitMs));
     EXPECT_TRUE(Echoes(fresh));
 }
@@ -324,31 +337,58 @@ DWORD WINAPI PostBroadcasts(void* param)
     return 0;
 }
 
+// Reads until quietMs pass without a message (at most limitMs in all); every
+// message must be a whole broadcast under the client's own key.
+::testing::AssertionResult OnlyBroadcasts(PhoneClient& client, unsigned quietMs, unsigned limitMs, int& count)
+{
+    const unsigned long long start = GetTickCount64();
+    RemoteMessage m;
+    for (;;) {
+        ReadResult r = client.Read(m, quietMs);
+        if (r == ReadResult::Timeout) return ::testing::AssertionSuccess();
+        if (r == ReadResult::Closed) return ::testing::AssertionFailure() << "closed after " << count;
+        if (m.Magic() != RemoteMagic || m.Command() != kBroadcast + 1 || m.Get(12) > 3)
+            return ::testing::AssertionFailure() << "message " << count << " is no broadcast: " << std::hex
+                                                 << m.Magic() << " " << m.Command() << " " << m.Get(12);
+        count++;
+        if (GetTickCount64() - start > limitMs)
+            return ::testing::AssertionFailure() << "still broadcasting after " << count;
+    }
+}
+
 TEST_F(SessionTest, SessionsThatComeAndGoDuringBroadcasts)
 {
-    // Passed on this machine until its socket timing changed late in one
-    // session; kept, and run when BRV_TIMING_TESTS is set, until the
-    // broadcast ordering under a stuck peer is understood.
-    if (!getenv("BRV_TIMING_TESTS"))
-        GTEST_SKIP() << "timing-bound; set BRV_TIMING_TESTS to run";
+    // One session stays throughout and reads all it gets: nothing meant for
+    // a session that came and went reaches it.
+    PhoneClient watcher;
+    ASSERT_TRUE(Keyed(watcher));
     std::atomic<bool> done{false};
     HANDLE poster = CreateThread(nullptr, 0, PostBroadcasts, &done, 0, nullptr);
     unsigned long long start = GetTickCount64();
-    int round = 0;
-    while (GetTickCount64() - start < 2000) {
+    int round = 0, seen = 0;
+    ::testing::AssertionResult clean = ::testing::AssertionSuccess();
+    while (clean && GetTickCount64() - start < 2000) {
         std::vector<std::unique_ptr<PhoneClient>> clients;
         for (int i = 0; i < 6; i++) {
             clients.push_back(std::make_unique<PhoneClient>());
             clients.back()->Open(SessionPort(), kReplyWaitMs);
         }
         Sleep(round++ % 3 * 10);
+        clean = OnlyBroadcasts(watcher, 0, 10000, seen);
         // Closing while broadcasts are on their way, some with unread data.
     }
     done = true;
     WaitForSingleObject(poster, 10000);
     CloseHandle(poster);
+    ASSERT_TRUE(clean);
+    // Posts queued faster than they go out still reach every keyed session;
+    // once they are all out the service answers as before.
+    ASSERT_TRUE(OnlyBroadcasts(watcher, kSilenceMs, 60000, seen));
+    printf("%d rounds, %d broadcasts to the session that stayed\n", round, seen);
+    EXPECT_GT(seen, 0);
     PhoneClient last;
     EXPECT_TRUE(Keyed(last));
+    EXPECT_TRUE(Echoes(watcher));
 }
 
 }  // namespace

@@ -11,5 +11,11 @@ log=$(mktemp "${TMPDIR:-/tmp}/brvtest.XXXXXX")
 wine "$exe" "$@" >"$log" 2>&1 </dev/null
 rc=$?
 cat "$log"
+# A test program whose Wine session was taken away can end with 0 without
+# having finished: a GoogleTest run counts only when it said so.
+if [ $rc -eq 0 ] && grep -q '^\[==========\] Running' "$log" && ! grep -q '^\[  PASSED  \]' "$log"; then
+  echo "wine-test: $exe ended without finishing its tests" >&2
+  rc=1
+fi
 rm -f "$log"
 exit $rc

@@ -1,0 +1,306 @@
+// remotebench JOURNAL [SECONDS]
+// Starts brenvalto3 from the installation folder against the simulated
+// driver (journal into JOURNAL), opens remote-control sessions on loopback
+// and measures the round trip of GetGpuCount (0x204, no driver call): one
+// session alone, then eight busy at once (SECONDS each, default 10). Meanwhile
+// the driver journal shows how often the main window's gauge timers ran.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <openssl/pem.h>
+
+#include "app3/remote/RemoteKey.h"
+#include "app3/remote/SessionCipher.h"
+#include "tests/phone/PhoneClient.h"
+#include "tools/ProgramWindow.h"
+
+namespace {
+
+constexpr uint32_t kGetGpuCount = 0x204;
+constexpr unsigned kReplyWaitMs = 2000;
+constexpr int kBusySessions = 8;
+
+double NowMs()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return double(c.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+enum class Trip { Reply, NoReply, Broken };
+
+// One request and its reply; the time in ms goes to ms. The session's socket
+// is blocking here (see OpenSession): under Wine a wait in select costs about
+// as much again as a blocking receive, and the phone's side is no Wine.
+Trip RoundTrip(phone::PhoneClient& client, double& ms)
+{
+    thread_local EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    RemoteMessage request;
+    request.Clear();
+    request.Put(0, RemoteMagic);
+    request.Put(4, kGetGpuCount);
+    uint8_t cipher[kRemoteMessageSize];
+    const double start = NowMs();
+    SymmetricEncrypt(client.Key(), request.bytes, ctx, cipher);
+    if (send(client.Socket(), reinterpret_cast<const char*>(cipher), sizeof cipher, 0) != sizeof cipher)
+        return Trip::Broken;
+    RemoteMessage reply;
+    do {
+        for (int got = 0; got < static_cast<int>(sizeof cipher);) {
+            int n = recv(client.Socket(), reinterpret_cast<char*>(cipher) + got, sizeof cipher - got, 0);
+            if (n > 0) got += n;
+            else return n < 0 && WSAGetLastError() == WSAETIMEDOUT ? Trip::NoReply : Trip::Broken;
+        }
+        SymmetricDecrypt(client.Key(), cipher, ctx, reply.bytes);
+    } while (reply.Command() != kGetGpuCount + 1);  // a broadcast is skipped
+    ms = NowMs() - start;
+    return Trip::Reply;
+}
+
+bool OpenSession(phone::PhoneClient& client, unsigned waitMs)
+{
+    const unsigned long long deadline = GetTickCount64() + waitMs;
+    while (!client.Open(kSessionPort, 2000)) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(100);
+    }
+    u_long blocking = 0;
+    DWORD timeout = kReplyWaitMs;
+    return ioctlsocket(client.Socket(), FIONBIO, &blocking) == 0 &&
+           setsockopt(client.Socket(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+                      sizeof timeout) == 0;
+}
+
+// The public key text of the installation's key file, read only.
+std::string InstallationPublicKey()
+{
+    const std::string name(std::begin(kRemoteKeyFileName), std::end(kRemoteKeyFileName) - 1);  // ASCII
+    std::ifstream in(BRV_BENCH_DIST "/" + name);
+    std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    EVP_PKEY* key = bio ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    std::string text;
+    BIO* out = BIO_new(BIO_s_mem());
+    if (key && out && PEM_write_bio_PUBKEY(out, key) == 1) {
+        char* data = nullptr;
+        long n = BIO_get_mem_data(out, &data);
+        text.assign(data, static_cast<size_t>(n));
+    }
+    BIO_free(out);
+    EVP_PKEY_free(key);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+struct Summary {
+    size_t count = 0;
+    double median = 0, p99 = 0, max = 0;
+};
+
+Summary Summarize(std::vector<double> v)
+{
+    Summary s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    s.count = v.size();
+    s.median = v[v.size() / 2];
+    s.p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    s.max = v.back();
+    return s;
+}
+
+// The journal's calls between two of its times: t and function per line.
+struct Call {
+    long t;
+    int gpu;
+    std::string fn;
+};
+
+std::vector<Call> ReadJournal(const std::string& path)
+{
+    std::vector<Call> calls;
+    std::ifstream in(path);
+    std::string line;
+    auto field = [&](const char* name) -> std::string {
+        std::string key = std::string("\"") + name + "\":";
+        size_t p = line.find(key);
+        if (p == std::string::npos) return {};
+        p += key.size();
+        if (line[p] == '"') return line.substr(p + 1, line.find('"', p + 1) - p - 1);
+        return line.substr(p, line.find_first_of(",}", p) - p);
+    };
+    while (std::getline(in, line)) {
+        std::string t = field("t"), fn = field("fn");
+        if (t.empty() || fn.empty()) continue;
+        calls.push_back({atol(t.c_str()), atoi(field("gpu").c_str()), fn});
+    }
+    return calls;
+}
+
+long JournalNow(const std::string& path)
+{
+    std::vector<Call> calls = ReadJournal(path);
+    return calls.empty() ? 0 : calls.back().t;
+}
+
+// How often the temperature gauge's timer (every 100 ms on the user-interface
+// thread) read the driver in [from, to), and its longest gap. The device
+// layer fetches the status text right after its thermal read; the polling
+// thread's own thermal reads do not, and are left out.
+struct Cadence {
+    double perSecond = 0;
+    long longestGapMs = 0;
+};
+
+Cadence GaugeCadence(const std::string& path, long from, long to)
+{
+    std::vector<Call> calls = ReadJournal(path);
+    std::vector<long> times;
+    for (size_t i = 0; i + 1 < calls.size(); i++) {
+        const Call& c = calls[i];
+        if (c.t >= from && c.t < to && c.fn == "NvAPI_GPU_GetThermalSettings" &&
+            calls[i + 1].fn == "NvAPI_GetErrorMessage")
+            times.push_back(c.t);
+    }
+    Cadence cadence;
+    if (to > from) cadence.perSecond = times.size() * 1000.0 / double(to - from);
+    long last = from;
+    for (long t : times) {
+        cadence.longestGapMs = std::max(cadence.longestGapMs, t - last);
+        last = t;
+    }
+    cadence.longestGapMs = std::max(cadence.longestGapMs, to - last);
+    return cadence;
+}
+
+void PrintCadence(const char* phase, const Cadence& c)
+{
+    printf("%-22s temperature gauge timer %.1f runs/s (set to 10), longest gap %ld ms\n", phase, c.perSecond,
+           c.longestGapMs);
+}
+
+struct Busy {
+    phone::PhoneClient client;
+    std::vector<double> trips;
+    int failures = 0;
+    std::atomic<bool>* stop;
+};
+
+DWORD WINAPI BusyLoop(void* param)
+{
+    auto* b = static_cast<Busy*>(param);
+    while (!*b->stop) {
+        double ms;
+        Trip t = RoundTrip(b->client, ms);
+        if (t == Trip::Reply) b->trips.push_back(ms);
+        else if (++b->failures > 3 || t == Trip::Broken) break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: remotebench JOURNAL [SECONDS]\n");
+        return 2;
+    }
+    const std::string journal = argv[1];
+    const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
+    std::u16string program = tools::WindowsPathArg(BRV_BENCH_DIST "/brenvalto3.exe.so");
+    std::u16string folder = program.substr(0, program.find_last_of(u'\\'));
+    std::u16string command = u"\"" + program + u"\"";
+    std::u16string journalPath = tools::WindowsPathArg(journal.c_str());
+    SetEnvironmentVariableW(u"BRENVALTO_SIM_JOURNAL", journalPath.c_str());
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
+                        &pi)) {
+        fprintf(stderr, "remotebench: cannot start brenvalto3\n");
+        return 1;
+    }
+    HWND window = nullptr;
+    for (int i = 0; i < 3000 && !window && WaitForSingleObject(pi.hProcess, 10) == WAIT_TIMEOUT; i++)
+        window = tools::FindProgramWindow(pi.dwProcessId);
+    int rc = 1;
+    phone::PhoneClient first;
+    double ms = 0;
+    if (!window) {
+        fprintf(stderr, "remotebench: no window\n");
+    } else if (!OpenSession(first, 15000)) {
+        printf("no session: the service did not answer on port %u\n", kSessionPort);
+    } else if (first.HelloPublicKey() != InstallationPublicKey()) {
+        // Another brenvalto3 on this machine holds the port.
+        printf("no figures: the service on port %u is not this installation's (its key differs)\n", kSessionPort);
+    } else if (RoundTrip(first, ms) != Trip::Reply) {
+        printf("GetGpuCount (0x204): no reply; no figures taken\n");
+    } else {
+        rc = 0;
+        Sleep(2000);  // start-up work settles
+        long t0 = JournalNow(journal);
+        Sleep(static_cast<DWORD>(seconds) * 1000 / 2);
+        long t1 = JournalNow(journal);
+        PrintCadence("idle:", GaugeCadence(journal, t0, t1));
+
+        std::vector<double> trips;
+        const double end = NowMs() + seconds * 1000.0;
+        while (NowMs() < end && RoundTrip(first, ms) == Trip::Reply) trips.push_back(ms);
+        long t2 = JournalNow(journal);
+        Summary one = Summarize(trips);
+        printf("1 session:  %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms, %.0f requests/s\n",
+               one.count, one.median, one.p99, one.max, one.count / double(seconds));
+        PrintCadence("1 session:", GaugeCadence(journal, t1, t2));
+
+        std::atomic<bool> stop{false};
+        std::vector<std::unique_ptr<Busy>> busy;
+        std::vector<HANDLE> threads;
+        for (int i = 0; i < kBusySessions; i++) {
+            busy.push_back(std::make_unique<Busy>());
+            busy.back()->stop = &stop;
+            if (!OpenSession(busy.back()->client, 5000)) {
+                printf("busy session %d did not open\n", i);
+                continue;
+            }
+            threads.push_back(CreateThread(nullptr, 0, BusyLoop, busy.back().get(), 0, nullptr));
+        }
+        long t3 = JournalNow(journal);
+        Sleep(static_cast<DWORD>(seconds) * 1000);
+        long t4 = JournalNow(journal);
+        stop = true;
+        WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, 10000);
+        for (HANDLE h : threads) CloseHandle(h);
+        std::vector<double> all;
+        int failures = 0;
+        for (auto& b : busy) {
+            all.insert(all.end(), b->trips.begin(), b->trips.end());
+            failures += b->failures;
+        }
+        Summary eight = Summarize(all);
+        printf("%d sessions: %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms, %.0f requests/s"
+               " (%d without reply)\n",
+               kBusySessions, eight.count, eight.median, eight.p99, eight.max, eight.count / double(seconds),
+               failures);
+        PrintCadence("8 sessions:", GaugeCadence(journal, t3, t4));
+        printf("target: median under 1 ms\n");
+    }
+    first.Close();
+    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return rc;
+}
