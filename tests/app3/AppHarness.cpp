@@ -263,6 +263,33 @@ void PressButton(HWND dialog, int id)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
 
+const char kTuningCardScenario[] = R"([gpu]
+name = NVIDIA GeForce GTX 1080 Ti
+pci.device = 0x1234
+pstate.current = 0
+pstates = 0, 8
+pstate.0.clock.0.range = 139000, 2000000, 0, 800000, 1093000
+pstate.0.clock.0.delta = 0, -200000, 1000000
+pstate.0.clock.4.freq = 5505000
+pstate.0.clock.4.delta = 0, -500000, 1000000
+pstate.0.clock.7.freq = 1620000
+pstate.0.volt.0.voltage = 1000000
+pstate.0.volt.0.delta = 0, -100000, 100000
+pstate.8.clock.0.range = 139000, 1000000
+pstate.8.clock.0.editable = 0
+pstate.8.clock.4.freq = 405000
+pstate.8.clock.7.freq = 810000
+overvolt.0.delta = 0, 0, 50000
+overvolt.0.editable = 0
+overvolt.0.domain = 1
+overvolt.1.delta = 0, 0, 100000
+clocks.base.0 = 1480000
+clocks.boost.0 = 1582000
+power.policy.0 = 0, 50000, 100000, 110000, 100000
+thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0
+)";
+const char16_t kTuningCardConfig[] = u"Brenvalto_DID1234.cfg";
+
 HWND StartWith(AppUnderTest& app, const std::string& scenario, const char16_t* configName, const std::string& config)
 {
     if (!app.Install() || (configName && !app.WriteFile(configName, config)) || !app.Start(scenario))

@@ -53,6 +53,13 @@ constexpr DWORD kWindowWait = 20000;
 HWND StartWith(AppUnderTest& app, const std::string& scenario = std::string(),
                const char16_t* configName = nullptr, const std::string& config = std::string());
 
+// A card outside the model list, so tuned through P-states 2.0 (graphics
+// offset -200..1000 MHz, memory -500..1000, over-voltage 0..100 mV, none
+// applied) with a power policy of 50..110 % (default 100) and a thermal
+// target of 65..92 C (default 83); its configuration file's name.
+extern const char kTuningCardScenario[];
+extern const char16_t kTuningCardConfig[];
+
 // A fan section of a configuration file: both fans' modes and speeds and
 // the straight step curve (columns 1 to 10, rows 9 down to 0) for both.
 std::string FanKeys(const std::string& section, int mode1, int speed1, int mode2 = 0, int speed2 = 0);

@@ -14,8 +14,6 @@ using namespace apptest;
 
 namespace {
 
-constexpr DWORD kWait = 20000;
-const char16_t kCaption[] = u"Brenvalto";
 const char16_t kConfig[] = u"Brenvalto_DID1B06.cfg";
 
 struct LevelSet {

@@ -14,7 +14,6 @@ using namespace apptest;
 
 namespace {
 
-constexpr DWORD kWait = 20000;
 
 size_t JournalSize(const AppUnderTest& app) { return app.JournalLines().size(); }
 
@@ -230,7 +229,7 @@ TEST(MainLayout, SwitchToTheSecondGpuTakesThatCardsValues)
     // The step curve on the new card is held at that card's minimum.
     DWORD start = GetTickCount();
     int level = -1;
-    while (level < 0 && GetTickCount() - start < kWait) {
+    while (level < 0 && GetTickCount() - start < kWindowWait) {
         for (const auto& line : Calls(app, "NvAPI_GPU_SetCoolerLevels", before))
             if (line.find("\"gpu\":0") != std::string::npos && line.find("\"status\":0") != std::string::npos)
                 level = Field(line, "level");

@@ -12,8 +12,6 @@ using namespace apptest;
 
 namespace {
 
-constexpr DWORD kWait = 20000;
-const char16_t kCaption[] = u"Brenvalto";
 
 struct I2cLine {
     long long t;
@@ -63,7 +61,7 @@ TEST(LightingProbe, CardControllerEnablesLightingAndBiosThenEveryGpuIsAsked)
     // Handle 0, the current GPU, is the second card.
     ASSERT_TRUE(app.Start("[gpu]\npci.device = 0x1B06\ni2c.90 = led-c\n"
                           "[gpu]\npci.device = 0x2204\ni2c.92 = mcu-e code=K363E\n"));
-    HWND main = app.WaitWindow(kCaption, kWait);
+    HWND main = app.WaitWindow(kMainCaption, kWindowWait);
     ASSERT_NE(nullptr, main);
     Pump(300);
     SaveWindowPicture(main, "brenvalto3-lighting-probe-e");

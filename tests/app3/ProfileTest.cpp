@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "res3/resource.h"
+#include "res3/widgets_ids.h"
 #include "tests/app3/AppHarness.h"
 #include "tests/support/Gtest.h"
 #include "tests/support/Screens.h"
@@ -14,26 +15,8 @@ using namespace apptest;
 
 namespace {
 
-constexpr DWORD kWait = 20000;
 const char16_t kSaveQuestion[] = u"Adjusting GPU settings may cause system instability. Continue?";
-constexpr int kMsgOk = 1016;
-constexpr int kMsgNo = 1019;
 
-// A card tuned through P-states 2.0 (graphics offset -200..1000 MHz) with
-// power 100 % of 50..110 and a temperature target of 83 of 65..92 degrees.
-const char kTuningCard[] = R"([gpu]
-name = NVIDIA GeForce GTX 1080 Ti
-pci.device = 0x1234
-pstate.current = 0
-pstates = 0, 8
-pstate.0.clock.0.range = 139000, 2000000, 0, 800000, 1093000
-pstate.0.clock.0.delta = 0, -200000, 1000000
-pstate.0.clock.4.freq = 5505000
-pstate.0.clock.4.delta = 0, -500000, 1000000
-power.policy.0 = 0, 50000, 100000, 110000, 100000
-thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0
-)";
-const char16_t kTuningConfig[] = u"Brenvalto_DID1234.cfg";
 
 // Calls that put settings into effect.
 const char* const kSetCalls[] = {"NvAPI_GPU_SetPstates20", "NvAPI_GPU_ClientPowerPoliciesSetStatus",
@@ -82,10 +65,10 @@ TEST(Profiles, SaveWritesProfileAndStartSectionAndAppliesNothing)
                          "[GPU_0_Start_OC]\r\n" + stored + "[GPU_0_Profile1]\r\n" + stored +
                          "[GPU_0_Profile2]\r\n" + stored;
     AppUnderTest app;
-    HWND main = StartWith(app, kTuningCard, kTuningConfig, config);
+    HWND main = StartWith(app, kTuningCardScenario, kTuningCardConfig, config);
     ASSERT_NE(nullptr, main);
     Pump(1000);
-    const std::string atStart = app.ReadFile(kTuningConfig);
+    const std::string atStart = app.ReadFile(kTuningCardConfig);
 
     // Without a chosen profile Save does not even ask.
     size_t before = JournalSize(app);
@@ -94,24 +77,24 @@ TEST(Profiles, SaveWritesProfileAndStartSectionAndAppliesNothing)
 
     PressButton(main, IDC_PROFILE2);
     PressButton(main, IDC_PROFILE_SAVE);
-    HWND question = app.WaitMessageBox(kSaveQuestion, kWait);
+    HWND question = app.WaitMessageBox(kSaveQuestion, kWindowWait);
     ASSERT_NE(nullptr, question);
     SaveWindowPicture(question, "brenvalto3-profile-save-question");
-    PressButton(question, kMsgNo);
+    PressButton(question, IDC_MSG_NO);
     Pump(1000);
-    EXPECT_EQ(atStart, app.ReadFile(kTuningConfig));
+    EXPECT_EQ(atStart, app.ReadFile(kTuningCardConfig));
 
     PressButton(main, IDC_PROFILE_SAVE);
-    question = app.WaitMessageBox(kSaveQuestion, kWait);
+    question = app.WaitMessageBox(kSaveQuestion, kWindowWait);
     ASSERT_NE(nullptr, question);
-    PressButton(question, kMsgOk);
+    PressButton(question, IDC_MSG_OK);
     std::string saved;
     DWORD start = GetTickCount();
     // The start section is written last, key by key.
     do {
         Pump(500);
-        saved = app.ReadFile(kTuningConfig);
-    } while (SectionLines(saved, "GPU_0_Start_OC").size() < 68 && GetTickCount() - start < kWait);
+        saved = app.ReadFile(kTuningCardConfig);
+    } while (SectionLines(saved, "GPU_0_Start_OC").size() < 68 && GetTickCount() - start < kWindowWait);
 
     const auto profile = SectionLines(saved, "GPU_0_Profile2");
     EXPECT_EQ(68u, profile.size());
@@ -135,7 +118,7 @@ TEST(Profiles, LoadNeedsAChosenProfileAndAReadableFile)
                          FanKeys("GPU_0_Profile1", 0, 0, 0, 0) +
                          "CoreOffset=100\r\nMemOffset=0\r\nPower=105\r\nTempTarget=85\r\nOverVolt=0\r\n";
     AppUnderTest app;
-    HWND main = StartWith(app, kTuningCard, kTuningConfig, config);
+    HWND main = StartWith(app, kTuningCardScenario, kTuningCardConfig, config);
     ASSERT_NE(nullptr, main);
     Pump(1000);
 
@@ -159,7 +142,7 @@ TEST(Profiles, LoadNeedsAChosenProfileAndAReadableFile)
     EXPECT_NE(std::string::npos, thermal[0].find(":21760")) << thermal[0];
 
     Pump(500);
-    const std::u16string path = app.Folder() + u"\\" + kTuningConfig;
+    const std::u16string path = app.Folder() + u"\\" + kTuningCardConfig;
     ASSERT_TRUE(DeleteFileW(path.c_str()));
     before = JournalSize(app);
     PressButton(main, IDC_PROFILE_LOAD);

@@ -11,7 +11,6 @@ using namespace apptest;
 
 namespace {
 
-constexpr DWORD kWait = 20000;
 
 // The service is up once discovery answers; it starts late in the window's
 // initialisation.

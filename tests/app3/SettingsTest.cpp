@@ -14,8 +14,6 @@ using namespace apptest;
 
 namespace {
 
-constexpr DWORD kWait = 20000;
-const char16_t kCaption[] = u"Brenvalto";
 const char16_t kRunKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char16_t kRunValue[] = u"BrenvaltoStartUpAutoRun";
 
@@ -144,7 +142,7 @@ TEST(Settings, NormalStartReadsTheOptionsAndLeavesTheFileAlone)
                            "\r\nTransPercent=0\r\nTop=2\r\n";
         ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID1B06.cfg", file));
         ASSERT_TRUE(app.Start());
-        HWND main = app.WaitWindow(kCaption, kWait);
+        HWND main = app.WaitWindow(kMainCaption, kWindowWait);
         ASSERT_NE(nullptr, main);
         bool layered = (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
         EXPECT_EQ(c.Layered, layered) << "Transparence=" << c.Transparence;
@@ -169,11 +167,11 @@ TEST(Settings, FileThatCannotBeWrittenIsToldOnceAndStartUpGoesOn)
     // A folder where the file should be: it can be neither read nor written.
     ASSERT_TRUE(CreateDirectoryW((app.Folder() + u"\\Brenvalto_DID1B06.cfg").c_str(), nullptr));
     ASSERT_TRUE(app.Start());
-    HWND notice = app.WaitMessageBox(u"Save configuration of auto run to file failed!", kWait);
+    HWND notice = app.WaitMessageBox(u"Save configuration of auto run to file failed!", kWindowWait);
     ASSERT_NE(nullptr, notice);
     SaveWindowPicture(notice, "brenvalto3-autorun-save-failed");
     PressButton(notice, IDC_MSG_CLOSE);
-    HWND main = app.WaitWindow(kCaption, kWait);
+    HWND main = app.WaitWindow(kMainCaption, kWindowWait);
     ASSERT_NE(nullptr, main);
     EXPECT_EQ(nullptr, app.WaitMessageBox(u"Save configuration of auto run to file failed!", 300));
     CloseNormally(app, main);

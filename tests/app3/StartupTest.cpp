@@ -11,8 +11,6 @@ using namespace apptest;
 
 namespace {
 
-constexpr DWORD kWait = 20000;
-const char16_t kCaption[] = u"Brenvalto";
 
 } // namespace
 
@@ -54,15 +52,15 @@ TEST(Startup, DriverThatDoesNotStartIsToldAndTheWindowStillOpens)
     AppUnderTest app;
     ASSERT_TRUE(app.Install());
     ASSERT_TRUE(app.Start("[driver]\nstatus.NvAPI_Initialize = -2\n[gpu]\npci.device = 0x1B06\n"));
-    HWND first = app.WaitMessageBox(u"Initial nvapi failed!", kWait);
+    HWND first = app.WaitMessageBox(u"Initial nvapi failed!", kWindowWait);
     ASSERT_NE(nullptr, first);
     SaveWindowPicture(first, "brenvalto3-nvapi-failed");
-    EXPECT_EQ(nullptr, app.WaitWindow(kCaption, 0)); // not before the user answered
+    EXPECT_EQ(nullptr, app.WaitWindow(kMainCaption, 0)); // not before the user answered
     PressButton(first, 1016);
-    HWND second = app.WaitMessageBox(u"Application will not work normally!", kWait);
+    HWND second = app.WaitMessageBox(u"Application will not work normally!", kWindowWait);
     ASSERT_NE(nullptr, second);
     PressButton(second, 1016);
-    HWND main = app.WaitWindow(kCaption, kWait);
+    HWND main = app.WaitWindow(kMainCaption, kWindowWait);
     ASSERT_NE(nullptr, main);
     CloseNormally(app, main);
 }
@@ -72,13 +70,13 @@ TEST(Startup, EnumerationFailureHasItsOwnText)
     AppUnderTest app;
     ASSERT_TRUE(app.Install());
     ASSERT_TRUE(app.Start("[driver]\nstatus.NvAPI_EnumPhysicalGPUs = -6\n[gpu]\npci.device = 0x1B06\n"));
-    HWND first = app.WaitMessageBox(u"NvAPI_EnumPhysicalGPUs failed", kWait);
+    HWND first = app.WaitMessageBox(u"NvAPI_EnumPhysicalGPUs failed", kWindowWait);
     ASSERT_NE(nullptr, first);
     PressButton(first, 1019); // NO: a notice whatever the answer
-    HWND second = app.WaitMessageBox(u"Application will not work normally!", kWait);
+    HWND second = app.WaitMessageBox(u"Application will not work normally!", kWindowWait);
     ASSERT_NE(nullptr, second);
     PressButton(second, 1019);
-    HWND main = app.WaitWindow(kCaption, kWait);
+    HWND main = app.WaitWindow(kMainCaption, kWindowWait);
     ASSERT_NE(nullptr, main);
     CloseNormally(app, main);
 }
@@ -92,13 +90,13 @@ TEST(Startup, SecondCopyAsksAndNoLeavesOneProcess)
     AppUnderTest second;
     ASSERT_TRUE(second.Install());
     ASSERT_TRUE(second.Start());
-    HWND question = second.WaitMessageBox(u"One of the program routine is already running! Continue?", kWait);
+    HWND question = second.WaitMessageBox(u"One of the program routine is already running! Continue?", kWindowWait);
     ASSERT_NE(nullptr, question);
     SaveWindowPicture(question, "brenvalto3-second-copy");
     PressButton(question, 1019);
     DWORD code = 99;
-    ASSERT_TRUE(second.WaitExit(kWait, &code));
-    EXPECT_EQ(nullptr, second.WaitWindow(kCaption, 0));
+    ASSERT_TRUE(second.WaitExit(kWindowWait, &code));
+    EXPECT_EQ(nullptr, second.WaitWindow(kMainCaption, 0));
     // It ended before its device or window existed.
     EXPECT_EQ(0u, Count(second.JournalLines(), "\"fn\":\"NvAPI_Initialize\""));
 
@@ -114,10 +112,10 @@ TEST(Startup, SecondCopyOkRunsBesideTheFirst)
     AppUnderTest second;
     ASSERT_TRUE(second.Install());
     ASSERT_TRUE(second.Start());
-    HWND question = second.WaitMessageBox(u"One of the program routine is already running! Continue?", kWait);
+    HWND question = second.WaitMessageBox(u"One of the program routine is already running! Continue?", kWindowWait);
     ASSERT_NE(nullptr, question);
     PressButton(question, 1016);
-    HWND mainB = second.WaitWindow(kCaption, kWait);
+    HWND mainB = second.WaitWindow(kMainCaption, kWindowWait);
     ASSERT_NE(nullptr, mainB);
     CloseNormally(second, mainB);
     CloseNormally(first, mainA);
@@ -146,7 +144,7 @@ TEST(Startup, StartupMinimizeHidesOnceAndTheTrayBringsItBack)
     ASSERT_TRUE(app.Install());
     ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID1B06.cfg", "[Brenvalto]\r\nInitialized=1\r\nStartupMinimize=1\r\n"));
     ASSERT_TRUE(app.Start());
-    HWND main = app.WaitWindow(kCaption, kWait);
+    HWND main = app.WaitWindow(kMainCaption, kWindowWait);
     ASSERT_NE(nullptr, main);
     for (int i = 0; i < 100 && IsWindowVisible(main); ++i)
         Pump(50);

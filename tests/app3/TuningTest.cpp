@@ -6,6 +6,7 @@
 
 #include "res3/advance_ids.h"
 #include "res3/resource.h"
+#include "res3/widgets_ids.h"
 #include "tests/app3/AppHarness.h"
 #include "tests/support/Gtest.h"
 #include "tests/support/Screens.h"
@@ -14,43 +15,10 @@ using namespace apptest;
 
 namespace {
 
-constexpr DWORD kWait = 20000;
-const char16_t kCaption[] = u"Brenvalto";
 const char16_t kApplyQuestion[] = u"The new settings may cause your system to be unstable.Do you want to continue?";
 const char16_t kVoltQuestion[] = u"Increasing voltage may cause your GPU or System to be unstable or crash. Proceed?";
-constexpr int kMsgOk = 1016;
-constexpr int kMsgNo = 1019;
 
-// A card outside the model list, so tuned through P-states 2.0 (graphics offset -200..1000 MHz, memory -500..1000,
-// over-voltage 0..100 mV, none applied) with a power policy of 50..110 %
-// (default 100) and a thermal target of 65..92 C (default 83).
-const char kScenario[] = R"([gpu]
-name = NVIDIA GeForce GTX 1080 Ti
-pci.device = 0x1234
-pstate.current = 0
-pstates = 0, 8
-pstate.0.clock.0.range = 139000, 2000000, 0, 800000, 1093000
-pstate.0.clock.0.delta = 0, -200000, 1000000
-pstate.0.clock.4.freq = 5505000
-pstate.0.clock.4.delta = 0, -500000, 1000000
-pstate.0.clock.7.freq = 1620000
-pstate.0.volt.0.voltage = 1000000
-pstate.0.volt.0.delta = 0, -100000, 100000
-pstate.8.clock.0.range = 139000, 1000000
-pstate.8.clock.0.editable = 0
-pstate.8.clock.4.freq = 405000
-pstate.8.clock.7.freq = 810000
-overvolt.0.delta = 0, 0, 50000
-overvolt.0.editable = 0
-overvolt.0.domain = 1
-overvolt.1.delta = 0, 0, 100000
-clocks.base.0 = 1480000
-clocks.boost.0 = 1582000
-power.policy.0 = 0, 50000, 100000, 110000, 100000
-thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0
-)";
 
-const char16_t kConfigFile[] = u"Brenvalto_DID1234.cfg";
 
 // Types text into an edit field of the panel and leaves it.
 void TypeAndLeave(HWND panel, int id, const char16_t* text)
@@ -69,7 +37,7 @@ HWND WaitSystemMessage(AppUnderTest& app, const char16_t* text)
             if (ControlText(hwnd, 0xFFFF) == text)
                 return hwnd;
         Pump(50);
-    } while (GetTickCount() - start < kWait);
+    } while (GetTickCount() - start < kWindowWait);
     return nullptr;
 }
 
@@ -77,9 +45,9 @@ size_t JournalSize(AppUnderTest& app) { return app.JournalLines().size(); }
 
 class TuningPanel : public ::testing::Test {
 protected:
-    void StartApp(const std::string& config = std::string(), const std::string& scenario = kScenario)
+    void StartApp(const std::string& config = std::string(), const std::string& scenario = kTuningCardScenario)
     {
-        main = StartWith(app, scenario, config.empty() ? nullptr : kConfigFile, config);
+        main = StartWith(app, scenario, config.empty() ? nullptr : kTuningCardConfig, config);
         ASSERT_NE(nullptr, main);
         panel = FindPanel(main);
         ASSERT_NE(nullptr, panel);
@@ -89,7 +57,7 @@ protected:
     void Apply(int answer)
     {
         PressButton(main, IDC_PANEL_APPLY);
-        HWND question = app.WaitMessageBox(kApplyQuestion, kWait);
+        HWND question = app.WaitMessageBox(kApplyQuestion, kWindowWait);
         ASSERT_NE(nullptr, question);
         PressButton(question, answer);
     }
@@ -98,7 +66,7 @@ protected:
     void AnswerVoltageQuestion(int answer)
     {
         PressButton(panel, IDC_ADV_VOLT_LOCK);
-        HWND question = app.WaitMessageBox(kVoltQuestion, kWait);
+        HWND question = app.WaitMessageBox(kVoltQuestion, kWindowWait);
         ASSERT_NE(nullptr, question);
         PressButton(question, answer);
     }
@@ -130,14 +98,14 @@ TEST_F(TuningPanel, NoSendsNothingAndOkSendsAllThenReadsBack)
     EXPECT_TRUE(WaitText(panel, IDC_ADV_TEMP_EDIT, u"92"));
 
     size_t before = JournalSize(app);
-    Apply(kMsgNo);
+    Apply(IDC_MSG_NO);
     Pump(1500);
     for (const char* fn : {"NvAPI_GPU_SetPstates20", "NvAPI_GPU_ClientPowerPoliciesSetStatus",
                            "NvAPI_GPU_ClientThermalPoliciesSetStatus"})
         EXPECT_TRUE(Calls(app, fn, before).empty()) << fn;
 
     before = JournalSize(app);
-    Apply(kMsgOk);
+    Apply(IDC_MSG_OK);
     ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", 1, before));
     auto pstates = Calls(app, "NvAPI_GPU_SetPstates20", before);
     ASSERT_EQ(1u, pstates.size()); // locked voltage: no over-voltage set
@@ -161,20 +129,20 @@ TEST_F(TuningPanel, UnlockedVoltageIsSentAfterTheVoltageQuestion)
 {
     StartApp();
     // NO keeps the lock: the voltage field stays hidden.
-    AnswerVoltageQuestion(kMsgNo);
+    AnswerVoltageQuestion(IDC_MSG_NO);
     Pump(500);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(panel, IDC_ADV_VOLT_EDIT)));
 
-    AnswerVoltageQuestion(kMsgOk);
+    AnswerVoltageQuestion(IDC_MSG_OK);
     DWORD start = GetTickCount();
-    while (!IsWindowVisible(GetDlgItem(panel, IDC_ADV_VOLT_EDIT)) && GetTickCount() - start < kWait)
+    while (!IsWindowVisible(GetDlgItem(panel, IDC_ADV_VOLT_EDIT)) && GetTickCount() - start < kWindowWait)
         Pump(50);
     ASSERT_TRUE(IsWindowVisible(GetDlgItem(panel, IDC_ADV_VOLT_EDIT)));
     TypeAndLeave(panel, IDC_ADV_VOLT_EDIT, u"25");
     ASSERT_TRUE(WaitText(panel, IDC_ADV_VOLT_EDIT, u"25"));
 
     size_t before = JournalSize(app);
-    Apply(kMsgOk);
+    Apply(IDC_MSG_OK);
     ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_SetPstates20", 2, before));
     auto pstates = Calls(app, "NvAPI_GPU_SetPstates20", before);
     EXPECT_NE(std::string::npos, pstates[1].find("\"ov\":\"v0=25000\"")) << pstates[1];
@@ -285,14 +253,14 @@ thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0
     TypeAndLeave(panel, IDC_ADV_MEM_EDIT, u"1700");
     EXPECT_TRUE(WaitText(panel, IDC_ADV_MEM_EDIT, u"1500")); // the memory domain's maximum
 
-    AnswerVoltageQuestion(kMsgOk);
+    AnswerVoltageQuestion(IDC_MSG_OK);
     // Unlocking reads the boost percent.
     ASSERT_TRUE(WaitText(panel, IDC_ADV_VOLT_EDIT, u"25"));
     TypeAndLeave(panel, IDC_ADV_VOLT_EDIT, u"140");
     ASSERT_TRUE(WaitText(panel, IDC_ADV_VOLT_EDIT, u"100"));
 
     size_t before = JournalSize(app);
-    Apply(kMsgOk);
+    Apply(IDC_MSG_OK);
     ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientVoltRailsSetControl", 1, before));
     auto rails = Calls(app, "NvAPI_GPU_ClientVoltRailsSetControl", before);
     EXPECT_NE(std::string::npos, rails[0].find("\"percent\":100")) << rails[0];
