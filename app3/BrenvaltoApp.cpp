@@ -4,6 +4,7 @@
 #include "framework/gdiplus/Core.h"
 #include "widgets/AppResources.h"
 #include "widgets/MsgDlg.h"
+#include "widgets/Pictures.h"
 
 const char16_t kSingleInstanceMutex[] = u"Brenvalto MainFrame mutex";
 
@@ -66,6 +67,7 @@ int CBrenvaltoApp::ExitInstance()
         delete g_AppResources.FontCollectionHolder;
         g_AppResources.FontCollectionHolder = nullptr;
     }
+    StopPrefetchingPictures();
     gfx::GdiplusSession::Shutdown(g_AppResources.GdiplusToken);
     gfx::GdiplusSession::Shutdown(GdiplusToken);
     return CWinApp::ExitInstance();

@@ -10,6 +10,7 @@
 #include "res3/resource.h"
 #include "widgets/AppResources.h"
 #include "widgets/MsgDlg.h"
+#include "widgets/Pictures.h"
 #include "widgets/WindowHelpers.h"
 
 namespace {
@@ -110,6 +111,8 @@ BOOL CBrenvaltoDlg::OnInitDialog()
     LoadSettings();
 
     // 13-17.
+    // The pictures decode beside the waits of the lighting probe.
+    PrefetchPictures(ResourcesFolder.Str());
     ReadStartupValues();
     QueryIlluminationDevices();
     ProbeLightingController();

@@ -1,6 +1,8 @@
 #include "app3/SettingsStore.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -78,26 +80,44 @@ bool LoadProgramSettings(const ProfileFile& store, int gpuCount, ProgramOptions&
     const std::u16string section = kProgramSection;
     if (ReadKey(store, section, u"Initialized") != 1)
         return false;
-    // Switches count only when exactly 1; the index and "Top" stay as read.
-    auto flag = [&](const char16_t* key) { return ReadKey(store, section, key) == 1 ? 1 : 0; };
-    options.Initialized = 1;
-    options.AutoOverClock = flag(u"AutoOverClock");
-    options.StartupMinimize = flag(u"StartupMinimize");
-    options.Synchronize = flag(u"Synchronize");
-    options.Transparence = flag(u"Transparence");
-    options.TransPercent = ReadKey(store, section, u"TransPercent");
-    options.Top = ReadKey(store, section, u"Top");
-    options.AudioMsg = flag(u"AudioMsg");
-
-    for (int gpu = 0; gpu < std::min(gpuCount, kFanSettingsGpus); ++gpu) {
+    // Everything else in one read of the file.
+    static const char16_t* const kOptionKeys[] = {u"AutoOverClock", u"StartupMinimize", u"Synchronize",
+                                                  u"Transparence",  u"TransPercent",    u"Top",
+                                                  u"AudioMsg"};
+    constexpr int kOptionCount = sizeof(kOptionKeys) / sizeof(kOptionKeys[0]);
+    const int gpus = std::max(0, std::min(gpuCount, kFanSettingsGpus));
+    std::vector<int> slots(std::begin(kFanSlots), std::end(kFanSlots));
+    for (int i = 0; i < 2 * kFanCurvePointCount; ++i) {
+        slots.push_back(ProfileSlot::FanSpeedX(i));
+        slots.push_back(ProfileSlot::FanSpeedY(i));
+    }
+    std::vector<ProfileEntry> entries;
+    for (const char16_t* key : kOptionKeys)
+        entries.push_back(Entry(section, key));
+    for (int gpu = 0; gpu < gpus; ++gpu) {
         const std::u16string name = GpuSectionName(gpu, GpuSectionKind::Default);
+        for (int slot : slots)
+            entries.push_back(Entry(name, ProfileSlotKey(slot)));
+    }
+    store.ReadEntries(entries.data(), entries.size());
+
+    // Switches count only when exactly 1; the index and "Top" stay as read.
+    auto value = [&](int i) { return entries[i].Number; };
+    auto flag = [&](int i) { return value(i) == 1 ? 1 : 0; };
+    options.Initialized = 1;
+    options.AutoOverClock = flag(0);
+    options.StartupMinimize = flag(1);
+    options.Synchronize = flag(2);
+    options.Transparence = flag(3);
+    options.TransPercent = value(4);
+    options.Top = value(5);
+    options.AudioMsg = flag(6);
+
+    size_t next = kOptionCount;
+    for (int gpu = 0; gpu < gpus; ++gpu) {
         int32_t number[kProfileSlotCount] = {};
-        for (int slot : kFanSlots)
-            number[slot] = ReadKey(store, name, ProfileSlotKey(slot));
-        for (int i = 0; i < 2 * kFanCurvePointCount; ++i) {
-            number[ProfileSlot::FanSpeedX(i)] = ReadKey(store, name, ProfileSlotKey(ProfileSlot::FanSpeedX(i)));
-            number[ProfileSlot::FanSpeedY(i)] = ReadKey(store, name, ProfileSlotKey(ProfileSlot::FanSpeedY(i)));
-        }
+        for (int slot : slots)
+            number[slot] = entries[next++].Number;
         FanKeysFromNumbers(number, fans[gpu]);
     }
     return true;

@@ -2,10 +2,13 @@
 # Start-up time of brenvalto3 to its visible main window and its CPU use
 # while idle with all timers running, each beside a bare dialog of our
 # framework with the same size and timers, and the ratios.
-# Usage: bench/startup.sh [build folder] [idle seconds, default 60]
+# Start-up is the median of several starts of each, taken in turns, since
+# one start under Wine varies by tens of milliseconds.
+# Usage: bench/startup.sh [build folder] [idle seconds, default 60] [starts, default 7]
 set -euo pipefail
 build=${1:-build}
 idle=${2:-60}
+starts=${3:-7}
 here=$(cd "$(dirname "$0")/.." && pwd)
 cmake --build "$build" --target brenvalto3 bench_bare startbench brv_dist -j"$(nproc)" >/dev/null
 . "$here/scripts/wine-session.sh"
@@ -24,7 +27,7 @@ program_pid() {
   done
 }
 run() {
-  local out; out=$(mktemp)
+  local idle=$2 out; out=$(mktemp)
   wine "$b/bench/startbench.exe.so" "$1" "$((idle + 4))" >"$out" 2>/dev/null &
   local bench=$!
   sleep 4
@@ -38,21 +41,27 @@ run() {
   wait "$bench" || true
   local ms; ms=$(sed -n 's/.*startup_ms=\([0-9.]*\).*/\1/p' "$out"); rm -f "$out"
   awk -v ms="$ms" -v d="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v s="$idle" \
-    'BEGIN { printf "startup_ms=%s idle_cpu_percent=%.3f\n", ms, d / hz / s * 100 }'
+    'BEGIN { printf "startup_ms=%s idle_cpu_percent=%.3f\n", ms, (s > 0 ? d / hz / s * 100 : 0) }'
 }
-# One warm-up start so that both measure a warm Wine.
-run "$b/bench/bench_bare.exe.so" >/dev/null
-bare=$(run "$b/bench/bench_bare.exe.so")
-app=$(run "$b/dist/brenvalto3.exe.so")
-echo "bare dialog: $bare"
-echo "brenvalto3:  $app"
 num() { echo "$1" | sed -n "s/.*$2=\([0-9.]*\).*/\1/p"; }
+median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+# One warm-up start so that both measure a warm Wine.
+run "$b/bench/bench_bare.exe.so" 0 >/dev/null
+bare_ms="" app_ms=""
+for _ in $(seq "$starts"); do
+  bare_ms="$bare_ms $(num "$(run "$b/bench/bench_bare.exe.so" 0)" startup_ms)"
+  app_ms="$app_ms $(num "$(run "$b/dist/brenvalto3.exe.so" 0)" startup_ms)"
+done
+bare=$(run "$b/bench/bench_bare.exe.so" "$idle")
+app=$(run "$b/dist/brenvalto3.exe.so" "$idle")
+echo "bare dialog: start-up ms$bare_ms; idle: $(num "$bare" idle_cpu_percent) %"
+echo "brenvalto3:  start-up ms$app_ms; idle: $(num "$app" idle_cpu_percent) %"
 # The pauses the lighting probe prescribes on the built-in scenario (no
 # controller): 1800 ms for the current GPU's probe and 100 ms of the
 # identify read for each of the four GPU slots.
 waits=${BRV_PRESCRIBED_WAITS_MS:-2200}
-awk -v a="$(num "$app" startup_ms)" -v b="$(num "$bare" startup_ms)" -v w="$waits" \
+awk -v a="$(echo "$app_ms" | median)" -v b="$(echo "$bare_ms" | median)" -v w="$waits" \
     -v ca="$(num "$app" idle_cpu_percent)" -v cb="$(num "$bare" idle_cpu_percent)" 'BEGIN {
-  printf "start-up %.0f ms, of which %d ms prescribed waits: %.0f ms of work, %.2f times the bare dialog (target 1.5)\n",
-         a, w, a - w, (b > 0 ? (a - w) / b : 0);
+  printf "start-up (median) %.0f ms, of which %d ms prescribed waits: %.0f ms of work, %.2f times the bare dialog'"'"'s %.0f ms (target 1.5)\n",
+         a, w, a - w, (b > 0 ? (a - w) / b : 0), b;
   printf "idle CPU %.3f %% of one core (bare %.3f %%; target under 1 %%)\n", ca, cb }'

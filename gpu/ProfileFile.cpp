@@ -1,6 +1,8 @@
 #include "gpu/ProfileFile.h"
 
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -150,6 +152,62 @@ int32_t ReadKey(const std::u16string& path, const std::u16string& section, const
     int32_t number = fallbackNumber;
     ParseDecimal(FieldText(text), number);
     return number;
+}
+
+// The "key=value" lines of one section, read with one call: a call per key
+// makes the profile functions look the file up again each time, which is
+// what a record's 75 keys mostly cost.
+std::vector<std::u16string> SectionLines(const std::u16string& path, const std::u16string& section)
+{
+    std::vector<char16_t> buffer(4096);
+    for (;;) {
+        DWORD n = GetPrivateProfileSectionW(section.c_str(), buffer.data(), DWORD(buffer.size()), path.c_str());
+        if (n + 2 < buffer.size() || buffer.size() >= (1u << 20)) {
+            std::vector<std::u16string> lines;
+            for (size_t i = 0; i < n && buffer[i];) {
+                std::u16string line(&buffer[i]);
+                i += line.size() + 1;
+                lines.push_back(std::move(line));
+            }
+            return lines;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool SameKey(const std::u16string& a, const std::u16string& b)
+{
+    return a.size() == b.size() &&
+           CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::u16string Trimmed(const std::u16string& text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// What the single-key read gives for key: the first line of that key, its
+// value without blanks around it nor the quotes that enclose it, cut to the
+// field; the fallback when no line has the key.
+void LookUpKey(const std::vector<std::u16string>& lines, const std::u16string& key, const char16_t* fallback,
+               char16_t (&text)[kProfileTextSize])
+{
+    for (const std::u16string& line : lines) {
+        size_t equals = line.find(u'=');
+        if (equals == std::u16string::npos || !SameKey(Trimmed(line.substr(0, equals)), key))
+            continue;
+        std::u16string value = Trimmed(line.substr(equals + 1));
+        if (value.size() >= 2 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0])
+            value = value.substr(1, value.size() - 2);
+        SetField(text, value);
+        return;
+    }
+    SetField(text, fallback);
 }
 
 } // namespace
@@ -309,11 +367,14 @@ int ProfileFile::WriteEntryDecimal(const ProfileEntry& entry)
 int ProfileFile::ReadProfile(ProfileRecord& record) const
 {
     return ReadFrom(*this, [&](const std::u16string& path) {
-        std::u16string section = FieldText(record.Section);
+        const std::vector<std::u16string> lines = SectionLines(path, FieldText(record.Section));
         for (int slot : kProfileWriteOrder) {
             std::u16string key = FieldText(record.Key[slot]);
-            if (!key.empty())
-                record.Number[slot] = ReadKey(path, section, key, u"0", 0, record.ValueText[slot]);
+            if (key.empty())
+                continue;
+            LookUpKey(lines, key, u"0", record.ValueText[slot]);
+            record.Number[slot] = 0;
+            ParseDecimal(FieldText(record.ValueText[slot]), record.Number[slot]);
         }
     });
 }
@@ -322,5 +383,22 @@ int ProfileFile::ReadEntry(ProfileEntry& entry) const
 {
     return ReadFrom(*this, [&](const std::u16string& path) {
         entry.Number = ReadKey(path, FieldText(entry.Section), FieldText(entry.Key), u"99", 99, entry.ValueText);
+    });
+}
+
+int ProfileFile::ReadEntries(ProfileEntry* entries, size_t count) const
+{
+    return ReadFrom(*this, [&](const std::u16string& path) {
+        std::map<std::u16string, std::vector<std::u16string>> sections;
+        for (size_t i = 0; i < count; ++i) {
+            ProfileEntry& entry = entries[i];
+            const std::u16string section = FieldText(entry.Section);
+            auto found = sections.find(section);
+            if (found == sections.end())
+                found = sections.emplace(section, SectionLines(path, section)).first;
+            LookUpKey(found->second, FieldText(entry.Key), u"99", entry.ValueText);
+            entry.Number = 99;
+            ParseDecimal(FieldText(entry.ValueText), entry.Number);
+        }
     });
 }

@@ -103,6 +103,8 @@ public:
     // text as read.
     int ReadProfile(ProfileRecord& record) const;
     int ReadEntry(ProfileEntry& entry) const;
+    // Reads each entry as ReadEntry does, looking at each section once.
+    int ReadEntries(ProfileEntry* entries, size_t count) const;
 
     // The file's full path; 1 when it is 256 characters or longer, or the
     // program's folder cannot be found.

@@ -13,6 +13,15 @@ struct PictureRect {
     int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
+// Pictures are decoded once per file content and handed out as copies; a
+// file that changes on disk is decoded again. No file stays open.
+//
+// Decodes every PNG of folder into that cache on a thread of its own, so
+// that the windows built later find their pictures decoded. One at a time;
+// StopPrefetchingPictures ends it and must run before GDI+ shuts down.
+void PrefetchPictures(const std::u16string& folder);
+void StopPrefetchingPictures();
+
 // Owns one GDI+ bitmap (empty when nothing is loaded).
 class GdiPlusBitmap {
 public:

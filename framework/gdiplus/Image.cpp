@@ -1,4 +1,5 @@
 #include "framework/gdiplus/Image.h"
+#include <shlwapi.h>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,24 @@ Bitmap Bitmap::FromFile(const std::u16string& path)
     b.Create([&](GpImage** out) {
         GpBitmap* bmp = nullptr;
         Status s = GdipCreateBitmapFromFile(path.c_str(), &bmp);
+        *out = bmp;
+        return s;
+    });
+    return b;
+}
+
+Bitmap Bitmap::FromMemory(const void* bytes, size_t size)
+{
+    Bitmap b;
+    b.Create([&](GpImage** out) {
+        if (!bytes || size == 0 || size > 0x7FFFFFFF)
+            return InvalidParameter;
+        IStream* stream = SHCreateMemStream(static_cast<const BYTE*>(bytes), UINT(size));
+        if (!stream)
+            return OutOfMemory;
+        GpBitmap* bmp = nullptr;
+        Status s = GdipCreateBitmapFromStream(stream, &bmp);
+        stream->Release();   // the decoder keeps its own reference
         *out = bmp;
         return s;
     });

@@ -33,6 +33,9 @@ public:
     // A missing or undecodable file gives an empty bitmap with its status.
     static Bitmap FromFile(const std::u16string& path);
     static Bitmap FromHBITMAP(HBITMAP bitmap, HPALETTE palette = nullptr);
+    // Decodes an encoded picture (PNG, BMP, ...) held in memory; the bytes
+    // are copied, so no file stays open behind the bitmap.
+    static Bitmap FromMemory(const void* bytes, size_t size);
 
     Gdiplus::GpBitmap* NativeBitmap() const;
 

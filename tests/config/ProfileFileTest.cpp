@@ -147,6 +147,10 @@ TEST_F(ProfileFileTest, MissingFileFailsReadsAndKeepsTheCallersValues)
     EXPECT_EQ(1, store.ReadProfile(record));
     for (int slot = 0; slot < kProfileSlotCount; ++slot)
         EXPECT_EQ(before.Number[slot], record.Number[slot]) << slot;
+    ProfileEntry entries[2] = {Entry(u"Brenvalto", u"Top", 7), Entry(u"GPU_0_Default", u"Power", 8)};
+    EXPECT_EQ(1, store.ReadEntries(entries, 2));
+    EXPECT_EQ(7, entries[0].Number);
+    EXPECT_EQ(8, entries[1].Number);
     EXPECT_FALSE(Exists(path));
 }
 
@@ -309,6 +313,62 @@ TEST_F(ProfileFileTest, DamagedValuesReadAsTheDefault)
         ASSERT_EQ(0, store.ReadProfile(record));
         EXPECT_EQ(c.valid ? c.number : 0, record.Number[ProfileSlot::OverVolt]);
     }
+}
+
+// A record is read a section at a time; each key must read exactly as the
+// single-key profile call reads it, whatever a hand-edited file holds.
+TEST_F(ProfileFileTest, RecordReadsEveryKeyAsTheSingleKeyCallDoes)
+{
+    WriteBytes(path,
+               "[Brenvalto]\r\nPower=1\r\n"
+               "[GPU_0_Default]\r\n"
+               "CoreOffset = 12 \r\n"
+               "memoffset=5\r\n"
+               "Power=\"77\"\r\n"
+               "OverVolt='3'\r\n"
+               "TempTarget=\"5\r\n"
+               "Fan1Speed=1\r\nFan1Speed=2\r\n"
+               "FanSpeedX0=1234567890123456789012345678901234567890\r\n"
+               "FanSpeedY0=\"12345678901234567890123456789012\"\r\n"
+               "Fan1Mode\r\n"
+               "DisplayClock=\r\n"
+               ";Fan2Speed=9\r\n"
+               "Fan2Mode=\"\"\r\n"
+               "LedMode=1=2\r\n"
+               "\tLedRgb0\t=\t4\r\n"
+               "LedRgb1=\" 8 \"\r\n"
+               "\r\n"
+               "[GPU_1_Default]\r\nLedBright=6\r\n");
+    ProfileRecord record = Record(u"GPU_0_Default");
+    ASSERT_EQ(0, store.ReadProfile(record));
+    for (int slot : kProfileWriteOrder) {
+        SCOPED_TRACE(Narrow(ProfileSlotKey(slot)));
+        char16_t expected[kProfileTextSize] = {};
+        GetPrivateProfileStringW(u"GPU_0_Default", ProfileSlotKey(slot), u"0", expected, kProfileTextSize,
+                                 path.c_str());
+        EXPECT_EQ(Narrow(expected), Narrow(record.ValueText[slot]));
+    }
+    // The same keys, missing ones and another section's, as entries.
+    std::vector<ProfileEntry> entries;
+    for (const char16_t* section : {u"GPU_0_Default", u"GPU_1_Default", u"Brenvalto", u"GPU_9_Default"})
+        for (int slot : kProfileWriteOrder)
+            entries.push_back(Entry(section, ProfileSlotKey(slot), 5));
+    ASSERT_EQ(0, store.ReadEntries(entries.data(), entries.size()));
+    for (const ProfileEntry& read : entries) {
+        SCOPED_TRACE(Narrow(read.Section) + "." + Narrow(read.Key));
+        ProfileEntry single = Entry(read.Section, read.Key, 5);
+        ASSERT_EQ(0, store.ReadEntry(single));
+        EXPECT_EQ(Narrow(single.ValueText), Narrow(read.ValueText));
+        EXPECT_EQ(single.Number, read.Number);
+    }
+
+    using namespace ProfileSlot;
+    EXPECT_EQ(12, record.Number[CoreOffset]);
+    EXPECT_EQ(5, record.Number[MemOffset]);
+    EXPECT_EQ(77, record.Number[Power]);
+    EXPECT_EQ(1, record.Number[Fan1Speed]);
+    EXPECT_EQ(0, record.Number[FanSpeedX0]);
+    EXPECT_EQ(0, record.Number[LedBright]);
 }
 
 TEST_F(ProfileFileTest, FailedWritesReportFailure)

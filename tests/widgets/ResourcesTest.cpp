@@ -132,6 +132,76 @@ TEST_F(PlacedWindow, MissingPictureLeavesTheWindowAndNoHolder)
     EXPECT_FALSE(widget.IsWindowVisible());
 }
 
+// The colour of a loaded picture's first pixel; 0 when nothing loaded.
+gfx::ARGB FirstPixel(const std::u16string& path)
+{
+    GdiPlusBitmap picture;
+    gfx::Color colour;
+    if (!picture.Load(path) || picture.Get()->GetPixel(0, 0, &colour) != Gdiplus::Ok) return 0;
+    return colour.Value();
+}
+
+// Pictures are decoded once and shared; none of that may show.
+TEST(PictureCache, AFileRewrittenWithTheSameSizeLoadsItsNewPicture)
+{
+    // Solid pictures of one size encode to files of one length, and the
+    // rewrite falls within the file system's time stamp resolution.
+    for (gfx::ARGB colour : {0xFF112233u, 0xFF445566u, 0xFF112233u}) {
+        std::u16string path = wtest::MakePicture(u"brv_cached.png", 8, 4, gfx::Color(colour));
+        EXPECT_EQ(colour, FirstPixel(path));
+        EXPECT_EQ(colour, FirstPixel(path));
+    }
+}
+
+TEST(PictureCache, ALoadedPictureKeepsNoFileOpen)
+{
+    std::u16string path = wtest::MakePicture(u"brv_unlocked.png", 8, 4, gfx::Color(0xFF102030));
+    GdiPlusBitmap held;
+    ASSERT_TRUE(held.Load(path));
+    HANDLE exclusive = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, exclusive);
+    if (exclusive != INVALID_HANDLE_VALUE) CloseHandle(exclusive);
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+    EXPECT_NE(nullptr, held.Get());
+    GdiPlusBitmap again;
+    EXPECT_FALSE(again.Load(path));
+}
+
+TEST(PictureCache, DamageIsReportedAndItsRepairSeen)
+{
+    std::u16string path = wtest::MakePicture(u"brv_damaged.png", 8, 4, gfx::Color(0xFF0000FF));
+    ASSERT_EQ(0xFF0000FFu, FirstPixel(path));
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    WriteFile(file, "\x89PNG not a picture", 20, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(0u, FirstPixel(path));
+    wtest::MakePicture(u"brv_damaged.png", 8, 4, gfx::Color(0xFF00FF00));
+    EXPECT_EQ(0xFF00FF00u, FirstPixel(path));
+    DeleteFileW(path.c_str());
+}
+
+TEST(PictureCache, PrefetchedPicturesFollowTheirFiles)
+{
+    std::u16string first = wtest::MakePicture(u"brv_prefetch_a.png", 8, 4, gfx::Color(0xFF010203));
+    std::u16string second = wtest::MakePicture(u"brv_prefetch_b.png", 6, 6, gfx::Color(0xFF040506));
+    const std::u16string folder = first.substr(0, first.find_last_of(u'\\') + 1);
+    StopPrefetchingPictures();   // none running: nothing happens
+    PrefetchPictures(folder);
+    StopPrefetchingPictures();
+    EXPECT_EQ(0xFF010203u, FirstPixel(first));
+    wtest::MakePicture(u"brv_prefetch_b.png", 6, 6, gfx::Color(0xFF070809));
+    EXPECT_EQ(0xFF070809u, FirstPixel(second));
+    // A second prefetch after the first ended runs again.
+    wtest::MakePicture(u"brv_prefetch_a.png", 8, 4, gfx::Color(0xFF0A0B0C));
+    PrefetchPictures(folder);
+    StopPrefetchingPictures();
+    EXPECT_EQ(0xFF0A0B0Cu, FirstPixel(first));
+    DeleteFileW(first.c_str());
+    DeleteFileW(second.c_str());
+}
+
 TEST(OurArt, MessageBoxBackgroundIsCutAtItsCornersOnly)
 {
     HBITMAP bitmap = HBITMAP(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_MSGDLG_BG), IMAGE_BITMAP,
