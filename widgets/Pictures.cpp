@@ -11,13 +11,20 @@ namespace {
 
 // Decoded pictures by path. The skinned widgets load the same few files
 // many times over (every look change reloads its set) and decoding is most
-// of what building a window costs, while reading a small file and copying a
-// decoded picture are cheap. An entry serves only while the file holds the
-// very bytes it was decoded from.
+// of what building a window costs, while copying a decoded picture is cheap.
+// An entry serves only while the file holds the bytes it was decoded from:
+// its size and write time tell, unless the file was written so shortly
+// before it was read that a second write could keep both (time stamps are
+// coarse); such an entry is checked against the file's bytes.
 struct DecodedPicture {
     std::string bytes;
+    ULONGLONG size = 0;
+    ULONGLONG written = 0;   // as read before the bytes
+    ULONGLONG readAt = 0;
     gfx::Bitmap bitmap;
 };
+
+constexpr ULONGLONG kSettledAge = 2 * 10000000ULL;   // 2 s in 100 ns
 
 std::mutex g_decodedLock;
 
@@ -25,6 +32,30 @@ std::map<std::u16string, DecodedPicture>& Decoded()
 {
     static auto* pictures = new std::map<std::u16string, DecodedPicture>;
     return *pictures;
+}
+
+ULONGLONG Ticks(const FILETIME& time) { return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime; }
+
+ULONGLONG Now()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return Ticks(now);
+}
+
+struct FileStamp {
+    ULONGLONG size = 0, written = 0;
+};
+
+bool Stat(const std::u16string& path, FileStamp& stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    stamp.size = (ULONGLONG(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.written = Ticks(info.ftLastWriteTime);
+    return true;
 }
 
 // The whole file; false when it cannot be read. Pictures are small: a file
@@ -45,23 +76,31 @@ bool ReadBytes(const std::u16string& path, std::string& bytes)
     return read;
 }
 
-// A copy of the picture decoded from these bytes, when the cache holds one
-// (a picture of an earlier GDI+ session is no longer valid).
-bool CopyDecoded(const std::u16string& path, const std::string& bytes, gfx::Bitmap* out)
+// The cached picture of path when it still is the file's (a picture of an
+// earlier GDI+ session is no longer valid); its copy goes to out if given.
+// bytes: the file's content when the caller has read it, else null.
+bool CopyDecoded(const std::u16string& path, const FileStamp& stamp, const std::string* bytes, gfx::Bitmap* out)
 {
     std::lock_guard<std::mutex> hold(g_decodedLock);
     auto found = Decoded().find(path);
-    if (found == Decoded().end() || found->second.bytes != bytes || !found->second.bitmap.IsValid())
-        return false;
+    if (found == Decoded().end() || !found->second.bitmap.IsValid()) return false;
+    const DecodedPicture& entry = found->second;
+    const bool settled = entry.size == stamp.size && entry.written == stamp.written &&
+                         entry.written + kSettledAge <= entry.readAt;
+    if (!settled && !(bytes && *bytes == entry.bytes)) return false;
     if (!out) return true;
-    *out = found->second.bitmap.Clone();
+    *out = entry.bitmap.Clone();
     return out->IsValid();
 }
 
-// Decodes the bytes of path and keeps the picture; false (and nothing kept
-// for path) when they do not decode.
-bool Decode(const std::u16string& path, std::string bytes, gfx::Bitmap* out)
+// Reads and decodes path, keeps the picture and copies it to out if given;
+// false (and nothing kept for path) when the file does not decode.
+bool Decode(const std::u16string& path, const FileStamp& stamp, gfx::Bitmap* out)
 {
+    const ULONGLONG readAt = Now();
+    std::string bytes;
+    if (!ReadBytes(path, bytes)) return false;
+    if (CopyDecoded(path, stamp, &bytes, out)) return true;
     gfx::Bitmap decoded = gfx::Bitmap::FromMemory(bytes.data(), bytes.size());
     const bool good = decoded.IsValid() && decoded.LastStatus() == Gdiplus::Ok;
     if (good && out) *out = decoded.Clone();
@@ -72,6 +111,9 @@ bool Decode(const std::u16string& path, std::string bytes, gfx::Bitmap* out)
     }
     DecodedPicture& entry = Decoded()[path];
     entry.bytes = std::move(bytes);
+    entry.size = stamp.size;
+    entry.written = stamp.written;
+    entry.readAt = readAt;
     entry.bitmap = std::move(decoded);
     return !out || out->IsValid();
 }
@@ -99,8 +141,8 @@ DWORD WINAPI PrefetchThread(void*)
     for (const std::u16string& name : names) {
         if (InterlockedCompareExchange(&g_prefetch.stop, 0, 0)) break;
         const std::u16string path = g_prefetch.folder + name;
-        std::string bytes;
-        if (ReadBytes(path, bytes) && !CopyDecoded(path, bytes, nullptr)) Decode(path, std::move(bytes), nullptr);
+        FileStamp stamp;
+        if (Stat(path, stamp) && !CopyDecoded(path, stamp, nullptr, nullptr)) Decode(path, stamp, nullptr);
     }
     return 0;
 }
@@ -110,9 +152,9 @@ DWORD WINAPI PrefetchThread(void*)
 bool GdiPlusBitmap::Load(const std::u16string& path)
 {
     m_bitmap = gfx::Bitmap();
-    std::string bytes;
-    if (!ReadBytes(path, bytes)) return false;
-    if (!CopyDecoded(path, bytes, &m_bitmap) && !Decode(path, std::move(bytes), &m_bitmap)) return false;
+    FileStamp stamp;
+    if (!Stat(path, stamp)) return false;
+    if (!CopyDecoded(path, stamp, nullptr, &m_bitmap) && !Decode(path, stamp, &m_bitmap)) return false;
     return m_bitmap.IsValid() && m_bitmap.LastStatus() == Gdiplus::Ok;
 }
 

@@ -144,10 +144,20 @@ gfx::ARGB FirstPixel(const std::u16string& path)
 // Pictures are decoded once and shared; none of that may show.
 TEST(PictureCache, AFileRewrittenWithTheSameSizeLoadsItsNewPicture)
 {
-    // Solid pictures of one size encode to files of one length, and the
-    // rewrite falls within the file system's time stamp resolution.
+    // Solid pictures of one size encode to files of one length; each
+    // rewrite gets the first one's time stamp back, as a file system with
+    // coarse time stamps gives it.
+    FILETIME first = {};
     for (gfx::ARGB colour : {0xFF112233u, 0xFF445566u, 0xFF112233u}) {
         std::u16string path = wtest::MakePicture(u"brv_cached.png", 8, 4, gfx::Color(colour));
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        if (first.dwLowDateTime == 0 && first.dwHighDateTime == 0)
+            GetFileTime(file, nullptr, nullptr, &first);
+        else
+            SetFileTime(file, nullptr, nullptr, &first);
+        CloseHandle(file);
         EXPECT_EQ(colour, FirstPixel(path));
         EXPECT_EQ(colour, FirstPixel(path));
     }
