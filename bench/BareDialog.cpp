@@ -1,7 +1,14 @@
 // The yardstick for brenvalto3's start-up and idle cost: a dialog of our
 // framework with the same size and the same five timers, doing nothing.
+// Built a second time with BRV_BARE_PLATFORM_START, it first does what the
+// program's application object must do before any window of its own: the
+// common controls and GDI+ (their libraries load and start).
 #include "framework/Framework.h"
 #include "bench/bare_res.h"
+#ifdef BRV_BARE_PLATFORM_START
+#include <commctrl.h>
+#include "framework/gdiplus/Core.h"
+#endif
 
 namespace {
 
@@ -25,9 +32,17 @@ class BareApp : public CWinApp {
 public:
     BOOL InitInstance() override
     {
+#ifdef BRV_BARE_PLATFORM_START
+        INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
+        InitCommonControlsEx(&controls);
+        ULONG_PTR token = gfx::GdiplusSession::Startup();
+#endif
         BareDialog dialog;
         m_pMainWnd = &dialog;
         dialog.DoModal();
+#ifdef BRV_BARE_PLATFORM_START
+        gfx::GdiplusSession::Shutdown(token);
+#endif
         return FALSE;
     }
 };

@@ -10,7 +10,7 @@ build=${1:-build}
 idle=${2:-60}
 starts=${3:-7}
 here=$(cd "$(dirname "$0")/.." && pwd)
-cmake --build "$build" --target brenvalto3 bench_bare startbench brv_dist -j"$(nproc)" >/dev/null
+cmake --build "$build" --target brenvalto3 bench_bare bench_bare_platform startbench brv_dist -j"$(nproc)" >/dev/null
 . "$here/scripts/wine-session.sh"
 unset DISPLAY
 brv_start_xvfb
@@ -47,21 +47,24 @@ num() { echo "$1" | sed -n "s/.*$2=\([0-9.]*\).*/\1/p"; }
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 # One warm-up start so that both measure a warm Wine.
 run "$b/bench/bench_bare.exe.so" 0 >/dev/null
-bare_ms="" app_ms=""
+bare_ms="" platform_ms="" app_ms=""
 for _ in $(seq "$starts"); do
   bare_ms="$bare_ms $(num "$(run "$b/bench/bench_bare.exe.so" 0)" startup_ms)"
+  platform_ms="$platform_ms $(num "$(run "$b/bench/bench_bare_platform.exe.so" 0)" startup_ms)"
   app_ms="$app_ms $(num "$(run "$b/dist/brenvalto3.exe.so" 0)" startup_ms)"
 done
 bare=$(run "$b/bench/bench_bare.exe.so" "$idle")
 app=$(run "$b/dist/brenvalto3.exe.so" "$idle")
-echo "bare dialog: start-up ms$bare_ms; idle: $(num "$bare" idle_cpu_percent) %"
-echo "brenvalto3:  start-up ms$app_ms; idle: $(num "$app" idle_cpu_percent) %"
+echo "bare dialog:                 start-up ms$bare_ms; idle: $(num "$bare" idle_cpu_percent) %"
+echo "bare dialog, platform start: start-up ms$platform_ms"
+echo "brenvalto3:                  start-up ms$app_ms; idle: $(num "$app" idle_cpu_percent) %"
 # The pauses the lighting probe prescribes on the built-in scenario (no
 # controller): 1800 ms for the current GPU's probe and 100 ms of the
 # identify read for each of the four GPU slots.
 waits=${BRV_PRESCRIBED_WAITS_MS:-2200}
-awk -v a="$(echo "$app_ms" | median)" -v b="$(echo "$bare_ms" | median)" -v w="$waits" \
-    -v ca="$(num "$app" idle_cpu_percent)" -v cb="$(num "$bare" idle_cpu_percent)" 'BEGIN {
+awk -v a="$(echo "$app_ms" | median)" -v b="$(echo "$bare_ms" | median)" -v p="$(echo "$platform_ms" | median)" \
+    -v w="$waits" -v ca="$(num "$app" idle_cpu_percent)" -v cb="$(num "$bare" idle_cpu_percent)" 'BEGIN {
   printf "start-up (median) %.0f ms, of which %d ms prescribed waits: %.0f ms of work, %.2f times the bare dialog'"'"'s %.0f ms (target 1.5)\n",
          a, w, a - w, (b > 0 ? (a - w) / b : 0), b;
+  printf "the common controls and GDI+ alone take the bare dialog to %.0f ms: %.2f times that\n", p, (p > 0 ? (a - w) / p : 0);
   printf "idle CPU %.3f %% of one core (bare %.3f %%; target under 1 %%)\n", ca, cb }'
