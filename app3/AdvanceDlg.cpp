@@ -105,14 +105,8 @@ BOOL CAdvanceDlg::OnInitDialog()
     const Place labels[7] = {{10, 10, 65, 20}, {125, 10, 65, 19}, {70, 60, 65, 19}, {70, 106, 65, 20},
                              {70, 157, 65, 20}, {70, 206, 65, 20}, {62, 255, 80, 19}};
     for (int i = 0; i < 7; ++i) {
-        StaticEx& label = Labels[i];
-        label.TextColour = kLabelColour;
-        label.FontFamily = 2;
-        label.FontSize = labels[i].size;
-        label.RebuildFont = 1;
-        label.Border = 0;
-        label.Transparent = 1;
-        label.MoveWindow(labels[i].x, labels[i].y, labels[i].width, 20);
+        StyleLabel(&Labels[i], kLabelColour, 2, labels[i].size);
+        Labels[i].MoveWindow(labels[i].x, labels[i].y, labels[i].width, 20);
     }
     const Place edits[6] = {{10, 10, 65, 0}, {70, 60, 65, 0}, {70, 106, 65, 0},
                             {70, 157, 65, 0}, {70, 206, 65, 0}, {65, 255, 80, 0}};

@@ -198,15 +198,9 @@ void CBrenvaltoDlg::InitLabels()
         int family, size;
     };
     for (const Style& style : {Style{&GpuNameLabel, 0xFF317086, 1, 20}, Style{&FanSpeedLabel, 0xFFFFFFFF, 2, 10}}) {
-        StaticEx& label = *style.label;
-        label.TextColour = style.colour;
-        label.FontFamily = style.family;
-        label.FontSize = style.size;
-        label.RebuildFont = 1;
-        label.Border = 0;
-        label.Transparent = 1;
-        if (label.m_hWnd)
-            label.Invalidate();
+        StyleLabel(style.label, style.colour, style.family, style.size);
+        if (style.label->m_hWnd)
+            style.label->Invalidate();
     }
 }
 

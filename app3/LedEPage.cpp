@@ -136,12 +136,7 @@ void CLedEDlg::BuildPage()
     PlaceButton(ExtInButton, 280, 400, 90, 26, u"Led_E_ExIndiv");
     PlaceButton(ExtSyButton, 380, 400, 90, 26, u"Led_E_ExSynch");
 
-    Title.TextColour = kTitleColour;
-    Title.FontFamily = 1;
-    Title.FontSize = 24;
-    Title.RebuildFont = 1;
-    Title.Border = 0;
-    Title.Transparent = 1;
+    StyleLabel(&Title, kTitleColour, 1, 24);
     Title.MoveWindow(540, 48, 220, 30);
     Title.ShowWindow(SW_SHOW);
     struct LabelPlace {
@@ -150,12 +145,7 @@ void CLedEDlg::BuildPage()
     };
     for (const LabelPlace& p : {LabelPlace{&SpeedCaption, 530, 300, 120}, LabelPlace{&BrightCaption, 530, 340, 120},
                                 LabelPlace{&SpeedLabel, 860, 300, 50}, LabelPlace{&BrightLabel, 860, 340, 50}}) {
-        p.label->TextColour = kLabelColour;
-        p.label->FontFamily = 2;
-        p.label->FontSize = 16;
-        p.label->RebuildFont = 1;
-        p.label->Border = 0;
-        p.label->Transparent = 1;
+        StyleLabel(p.label, kLabelColour, 2, 16);
         p.label->MoveWindow(p.x, p.y, p.w, 24);
         p.label->ShowWindow(SW_SHOW);
     }

@@ -80,13 +80,20 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // A value counts only when all of it, blanks aside, is a decimal int32 with
 // an optional sign; anything else is damage and gets the default.
-bool ParseDecimal(const std::u16string& text, int32_t& value)
+std::u16string Trimmed(const std::u16string& text)
 {
-    size_t i = 0, end = text.size();
-    while (i < end && IsBlank(text[i]))
-        ++i;
-    while (end > i && IsBlank(text[end - 1]))
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
         --end;
+    return text.substr(begin, end - begin);
+}
+
+bool ParseDecimal(const std::u16string& raw, int32_t& value)
+{
+    const std::u16string text = Trimmed(raw);
+    size_t i = 0, end = text.size();
     bool negative = false;
     if (i < end && (text[i] == u'-' || text[i] == u'+'))
         negative = text[i++] == u'-';
@@ -181,22 +188,13 @@ bool SameKey(const std::u16string& a, const std::u16string& b)
            CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-std::u16string Trimmed(const std::u16string& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // What the single-key read gives for key: the first line of that key, its
 // value without blanks around it nor the quotes that enclose it, cut to the
-// field; the fallback when no line has the key.
-void LookUpKey(const std::vector<std::u16string>& lines, const std::u16string& key, const char16_t* fallback,
-               char16_t (&text)[kProfileTextSize])
+// field; the fallback when no line has the key. Its number as ReadKey's.
+int32_t LookUpKey(const std::vector<std::u16string>& lines, const std::u16string& key, const char16_t* fallback,
+                  int32_t fallbackNumber, char16_t (&text)[kProfileTextSize])
 {
+    SetField(text, fallback);
     for (const std::u16string& line : lines) {
         size_t equals = line.find(u'=');
         if (equals == std::u16string::npos || !SameKey(Trimmed(line.substr(0, equals)), key))
@@ -205,9 +203,11 @@ void LookUpKey(const std::vector<std::u16string>& lines, const std::u16string& k
         if (value.size() >= 2 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0])
             value = value.substr(1, value.size() - 2);
         SetField(text, value);
-        return;
+        break;
     }
-    SetField(text, fallback);
+    int32_t number = fallbackNumber;
+    ParseDecimal(FieldText(text), number);
+    return number;
 }
 
 } // namespace
@@ -372,9 +372,7 @@ int ProfileFile::ReadProfile(ProfileRecord& record) const
             std::u16string key = FieldText(record.Key[slot]);
             if (key.empty())
                 continue;
-            LookUpKey(lines, key, u"0", record.ValueText[slot]);
-            record.Number[slot] = 0;
-            ParseDecimal(FieldText(record.ValueText[slot]), record.Number[slot]);
+            record.Number[slot] = LookUpKey(lines, key, u"0", 0, record.ValueText[slot]);
         }
     });
 }
@@ -396,9 +394,7 @@ int ProfileFile::ReadEntries(ProfileEntry* entries, size_t count) const
             auto found = sections.find(section);
             if (found == sections.end())
                 found = sections.emplace(section, SectionLines(path, section)).first;
-            LookUpKey(found->second, FieldText(entry.Key), u"99", entry.ValueText);
-            entry.Number = 99;
-            ParseDecimal(FieldText(entry.ValueText), entry.Number);
+            entry.Number = LookUpKey(found->second, FieldText(entry.Key), u"99", 99, entry.ValueText);
         }
     });
 }

@@ -66,14 +66,20 @@ void StaticEx::OnPaint()
 
 BOOL StaticEx::OnEraseBkgnd(HDC) { return TRUE; }
 
-void SetupLabel(StaticEx* label, gfx::ARGB textColour, int fontSize, int x, int y)
+void StyleLabel(StaticEx* label, gfx::ARGB textColour, int fontFamily, int fontSize)
 {
     if (!label) return;
     label->TextColour = textColour;
-    label->FontFamily = 2;
+    label->FontFamily = fontFamily;
     label->FontSize = fontSize;
     label->RebuildFont = 1;
     label->Border = 0;
     label->Transparent = 1;
+}
+
+void SetupLabel(StaticEx* label, gfx::ARGB textColour, int fontSize, int x, int y)
+{
+    if (!label) return;
+    StyleLabel(label, textColour, 2, fontSize);
     if (label->m_hWnd) label->SetWindowPos(HWND_TOP, x, y, 70, 25, SWP_SHOWWINDOW);
 }

@@ -40,6 +40,8 @@ private:
     void MakeFont();
 };
 
-// Text colour, family 2 at fontSize, no border, transparent; the label
-// moves to (x, y) at 70 x 25 and shows.
+// Text colour, font family and size, no border, transparent; the font is
+// built again at the next paint.
+void StyleLabel(StaticEx* label, gfx::ARGB textColour, int fontFamily, int fontSize);
+// StyleLabel with family 2; the label moves to (x, y) at 70 x 25 and shows.
 void SetupLabel(StaticEx* label, gfx::ARGB textColour, int fontSize, int x, int y);
