@@ -5,6 +5,9 @@ build=${1:-build}
 [ $# -gt 0 ] && shift
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-session.sh"
+# A run of its own ports, so that runs side by side (or a program the user
+# left running) do not answer its tests.
+brv_own_network BRV_RUN_NETNS "$0" "$build" "$@"
 unset DISPLAY
 brv_start_xvfb
 brv_start_wine "$build"
