@@ -162,6 +162,14 @@ BOOL CBrenvaltoDlg::OnInitDialog()
     return TRUE;
 }
 
+void CBrenvaltoDlg::PrepareMemberDialogs()
+{
+    CreateMoreSettingsWindow();
+    CreateFanCurveWindow();
+    CreateScannerDialog();
+    CreateLedEPageHidden();
+}
+
 void CBrenvaltoDlg::SetInitialButtonStates()
 {
     for (int id = IDC_GPU0; id <= IDC_GPU3; ++id)

@@ -311,7 +311,13 @@ private:
     void DefaultLightingPage();
     void RestoreLightingFromConfig();
     void DeletePanels();
+    // Steps 26-29: the member dialogs, created hidden and owned by the main
+    // window: more settings, fan curve, scanner, the generation-E page.
     void PrepareMemberDialogs();
+    void CreateMoreSettingsWindow();
+    void CreateFanCurveWindow();
+    void CreateScannerDialog();
+    void CreateLedEPageHidden();
     void ReadBiosSwitchState();
     void StartGpuPolling();
     void StartRemoteControl();

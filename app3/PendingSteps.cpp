@@ -36,7 +36,10 @@ void CBrenvaltoDlg::OpenScanner(const RECT&, const std::u16string&) {}
 void CBrenvaltoDlg::RefreshFanCurveEditor() {}
 // Timer 5's generation-A lighting restore from the configuration file.
 void CBrenvaltoDlg::RestoreLightingFromConfig() {}
-void CBrenvaltoDlg::PrepareMemberDialogs() {}
+void CBrenvaltoDlg::CreateMoreSettingsWindow() {}
+void CBrenvaltoDlg::CreateFanCurveWindow() {}
+void CBrenvaltoDlg::CreateScannerDialog() {}
+void CBrenvaltoDlg::CreateLedEPageHidden() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}
 // The fan-curve window: created, placed and shown, with the shown fan's
 // points.
