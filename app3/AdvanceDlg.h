@@ -6,7 +6,7 @@
 #include "gpu/NvGpuDevice.h"
 #include "widgets/Button.h"
 #include "widgets/Listeners.h"
-#include "widgets/PrettifyEdit.h"
+#include "gdi/PrettifyEdit.h"
 #include "widgets/SliderBar.h"
 #include "widgets/StaticEx.h"
 

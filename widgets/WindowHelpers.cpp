@@ -4,39 +4,6 @@
 #include <psapi.h>
 #include <algorithm>
 
-void SetWindowTransparency(int percent, HWND window)
-{
-    using SetLayered = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
-    HMODULE user32 = GetModuleHandleW(u"user32.dll");
-    auto setLayered = user32 ? reinterpret_cast<SetLayered>(GetProcAddress(user32, "SetLayeredWindowAttributes"))
-                             : nullptr;
-    if (!setLayered || !window) return;
-    percent = std::clamp(percent, 0, 100);
-    SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | WS_EX_LAYERED);
-    // The key (255) is ignored: only the alpha flag is given.
-    setLayered(window, 255, BYTE(percent * 255 / 100), LWA_ALPHA);
-}
-
-void GetWindowModuleDir(HWND window, char16_t* buffer)
-{
-    if (!buffer) return;
-    buffer[0] = 0;
-    DWORD pid = 0;
-    if (!window || !GetWindowThreadProcessId(window, &pid)) return;
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-    if (!process) return;
-    auto module = HMODULE(GetWindowLongPtrW(window, GWLP_HINSTANCE));
-    DWORD n = GetModuleFileNameExW(process, module, buffer, MAX_PATH);
-    CloseHandle(process);
-    if (n == 0 || n >= MAX_PATH) {
-        buffer[0] = 0;
-        return;
-    }
-    std::u16string name(buffer, n);
-    size_t cut = name.find_last_of(u'\\');
-    buffer[cut == std::u16string::npos ? 0 : cut] = 0;
-}
-
 std::unique_ptr<gfx::Font> CreateFontFromCollection(gfx::PrivateFontCollection* collection, int n,
                                                     float pixelSize)
 {
@@ -55,52 +22,6 @@ HRGN CreateRegionFromBitmap(HBITMAP bitmap, CWnd*)
 {
     // The same runs as the dialogs' regions, with white as the key.
     return bitmap ? CBkDialogST::RegionFromBitmap(bitmap, RGB(255, 255, 255)) : nullptr;
-}
-
-namespace {
-
-int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
-{
-    *reinterpret_cast<bool*>(found) = true;
-    return 0;
-}
-
-bool FaceInstalled(const std::u16string& face)
-{
-    if (face.empty() || face.size() >= LF_FACESIZE) return false;
-    LOGFONTW lf = {};
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::copy(face.begin(), face.end(), lf.lfFaceName);
-    bool found = false;
-    HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &lf, NoteFace, LPARAM(&found), 0);
-    ReleaseDC(nullptr, screen);
-    return found;
-}
-
-// Readable faces, in order of preference, for a face that is missing.
-const char16_t* const kFallbackFaces[] = {u"DejaVu Sans Condensed", u"DejaVu Sans", u"Tahoma", u"MS Shell Dlg"};
-
-}  // namespace
-
-std::u16string ResolveFontFace(const std::u16string& face)
-{
-    if (FaceInstalled(face)) return face;
-    for (const char16_t* fallback : kFallbackFaces)
-        if (FaceInstalled(fallback)) return fallback;
-    return kFallbackFaces[std::size(kFallbackFaces) - 1];
-}
-
-HFONT CreateFaceFont(const std::u16string& face, int pixelHeight)
-{
-    std::u16string use = ResolveFontFace(face);
-    LOGFONTW lf = {};
-    lf.lfHeight = -pixelHeight;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = ANTIALIASED_QUALITY;
-    std::copy(use.begin(), use.begin() + std::min<size_t>(use.size(), LF_FACESIZE - 1), lf.lfFaceName);
-    return CreateFontIndirectW(&lf);
 }
 
 void MeasureTextGdiPlus(const gfx::Font* font, gfx::PointF point, gfx::RectF* box, gfx::Graphics* graphics,

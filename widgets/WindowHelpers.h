@@ -3,18 +3,11 @@
 #pragma once
 #include "framework/WinHeaders.h"
 #include "framework/gdiplus/Gfx.h"
+#include "gdi/GdiHelpers.h"
 #include <memory>
 #include <string>
 
 class CWnd;
-
-// Layered window with constant alpha = percent x 255 / 100 (percent is
-// clamped to 0..100). Nothing when the system lacks layered windows.
-void SetWindowTransparency(int percent, HWND window);
-
-// Folder of the module that owns the window, without the trailing
-// backslash, into buffer (260 characters); empty when it cannot be read.
-void GetWindowModuleDir(HWND window, char16_t* buffer);
 
 // Family n (counted from 1, in the collection's order) at pixelSize,
 // regular; null for a null or empty collection or n outside 1..count.
@@ -24,12 +17,6 @@ std::unique_ptr<gfx::Font> CreateFontFromCollection(gfx::PrivateFontCollection* 
 // The region of the bitmap's pixels that are not white; null without a
 // bitmap. The caller owns the region.
 HRGN CreateRegionFromBitmap(HBITMAP bitmap, CWnd* widget);
-
-// A GDI font of the face at a character height in pixels; when the face is
-// not installed, the first readable face that is.
-HFONT CreateFaceFont(const std::u16string& face, int pixelHeight);
-// The face CreateFaceFont would use for face.
-std::u16string ResolveFontFace(const std::u16string& face);
 
 // The text's box: at point, or centred on it. Without a font or graphics
 // the box is zeroed.

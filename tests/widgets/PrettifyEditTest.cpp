@@ -1,6 +1,6 @@
 #include "framework/WinHeaders.h"
 #include "ControlsHost.h"
-#include "widgets/PrettifyEdit.h"
+#include "gdi/PrettifyEdit.h"
 
 namespace {
 

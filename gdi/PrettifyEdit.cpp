@@ -1,6 +1,6 @@
 #include "framework/WinHeaders.h"
-#include "widgets/PrettifyEdit.h"
-#include "widgets/WindowHelpers.h"
+#include "gdi/PrettifyEdit.h"
+#include "gdi/GdiHelpers.h"
 
 CPrettifyEdit::~CPrettifyEdit()
 {
