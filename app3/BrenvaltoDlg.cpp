@@ -2,6 +2,7 @@
 
 #include "app3/BrenvaltoApp.h"
 #include "app3/LedEDlg.h"
+#include "app3/ScanerDlg.h"
 #include "gpu/ProfileFile.h"
 #include "nvapi/NvApi.h"
 #include "nvapi/NvApiRecords.h"
@@ -43,6 +44,8 @@ CBrenvaltoDlg::~CBrenvaltoDlg()
 {
     RemoveTrayIcon();
     DeletePanels();
+    delete ScanerDlg;
+    ScanerDlg = nullptr;
     delete LedEDlg;
     LedEDlg = nullptr;
 }

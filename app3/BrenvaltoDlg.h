@@ -21,6 +21,7 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
 
 class CAdvanceDlg;
 class CLedEDlg;
+class CScanerDlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
 public:
@@ -181,6 +182,8 @@ public:
     // when first needed.
     CAdvanceDlg* AdvanceDlg = nullptr;
     CLedEDlg* LedEDlg = nullptr;
+    // The scanner dialog, made at start-up; its window on first opening.
+    CScanerDlg* ScanerDlg = nullptr;
 
     int GpuLightingKind[4] = {};
 

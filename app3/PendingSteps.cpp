@@ -27,10 +27,8 @@ void CBrenvaltoDlg::RefreshLightingPage(int) {}
 // The controller firmware check of a GPU switch; non-zero: an update
 // board, whose controller is not probed. None is recognised yet.
 int CBrenvaltoDlg::CheckIapBoard() { return 0; }
-// The more-settings window over the main window; the scanner dialog,
-// prepared for a new scan, in the given rectangle.
+// The more-settings window over the main window.
 void CBrenvaltoDlg::OpenMoreSettings() {}
-void CBrenvaltoDlg::OpenScanner(const RECT&, const std::u16string&) {}
 // The fan-curve window's editor takes the shown fan's point curve when the
 // window exists and that fan follows its curve.
 void CBrenvaltoDlg::RefreshFanCurveEditor() {}
@@ -38,7 +36,6 @@ void CBrenvaltoDlg::RefreshFanCurveEditor() {}
 void CBrenvaltoDlg::RestoreLightingFromConfig() {}
 void CBrenvaltoDlg::CreateMoreSettingsWindow() {}
 void CBrenvaltoDlg::CreateFanCurveWindow() {}
-void CBrenvaltoDlg::CreateScannerDialog() {}
 void CBrenvaltoDlg::CreateLedEPageHidden() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}
 // The fan-curve window: created, placed and shown, with the shown fan's
