@@ -2,6 +2,7 @@
 
 #include "app3/AdvanceDlg.h"
 #include "app3/BrenvaltoApp.h"
+#include "app3/BoardClassification.h"
 #include "app3/BrenvaltoDlg.h"
 #include "app3/OcTools.h"
 #include "nvapi/NvApi.h"
@@ -120,6 +121,7 @@ void CScanerDlg::ShowButtons(bool question, bool result)
 
 void CScanerDlg::PrepareQuestion()
 {
+    m_resultReady = false;
     if (!m_hWnd)
         return;
     UpdateMessage();
@@ -184,7 +186,13 @@ void CScanerDlg::OnStartScan()
     Result = ScanResult();
     CoreOffset = 0;
     MemoryOffset = 0;
+    m_resultReady = false;
     ScannedGpu = Device->CurrentIndex;
+    // The scanner of the card it runs on, also after a GPU switch while the
+    // question showed.
+    uint16_t vendor = 0, device = 0, subVendor = 0, subDevice = 0;
+    if (Device->GetPciIds(-1, &vendor, &device, &subVendor, &subDevice) == 0)
+        Mode = IsNvLinkToolModel(device) ? 1 : 0;
     const int started = Mode == 0 ? RunScanner() : RunScanner30();
     if (!started)
         FailWith(kScanError);
@@ -212,13 +220,17 @@ LRESULT CScanerDlg::OnToolEnded(WPARAM run, LPARAM)
     SetMessage(text);
     UpdateMessage();
     ShowButtons(false, true);
+    m_resultReady = true;
     return 0;
 }
 
 void CScanerDlg::OnApply()
 {
-    if (Running || !Device)
+    // Apply shows only with a result; a click that still reaches us applies
+    // nothing else.
+    if (Running || !m_resultReady || !Device)
         return;
+    m_resultReady = false;
     // The offsets are the scanned GPU's; the device writes the current one.
     if (Device->CurrentIndex != ScannedGpu) {
         FailWith(u"The GPU was switched after the scan: nothing was applied. Please scan this GPU again.");
@@ -276,7 +288,11 @@ void CScanerDlg::EndTool()
     }
 }
 
-void CScanerDlg::Close() { EndDialog(IDCANCEL); }
+void CScanerDlg::Close()
+{
+    m_resultReady = false;
+    EndDialog(IDCANCEL);
+}
 
 void CScanerDlg::FailWith(const char16_t* text)
 {

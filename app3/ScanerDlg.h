@@ -45,7 +45,8 @@ public:
     // Set by the main window.
     NvGpuDevice* Device = nullptr;
     CAdvanceDlg* Panel = nullptr;
-    // 0 runs "Scanner.exe", 1 "Scanner30.exe".
+    // 0 runs "Scanner.exe", 1 "Scanner30.exe"; each scan takes it anew
+    // from the card it runs on.
     int Mode = 0;
 
     // 1 while the tool runs.
@@ -86,5 +87,7 @@ private:
     HANDLE m_watcher = nullptr;
     // Counts the runs, so that the end of a tool already given up is ignored.
     WPARAM m_run = 0;
+    // A result shows and may be applied once.
+    bool m_resultReady = false;
     HFONT m_font = nullptr;
 };

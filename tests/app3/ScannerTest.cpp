@@ -395,36 +395,37 @@ TEST_F(Scanner, XEndsARunningScan)
     CloseNormally(app, main);
 }
 
-// Two cards: the offsets are the scanned card's, so a GPU switch before
-// Apply writes nothing and says so; the next opening takes the scanner of
-// the card now current, with its index.
-TEST_F(Scanner, GpuSwitchBeforeApplyWritesNothing)
+// Two cards: each scan runs the scanner of the card it runs on, with that
+// card's index, also after a GPU switch while the question shows; the
+// offsets are the scanned card's, so a switch before Apply writes nothing
+// and says so.
+TEST_F(Scanner, ScansFollowTheCurrentCard)
 {
     std::string data = DataFile({{90, 45000}}, "75:300");
     Install(data.c_str());
     // Device numbering runs against the enumeration: GPU 0 is the second card.
     Start(VfCard(kSecondScannerModel) + VfCard(kFirstScannerModel));
     Open();
-    Scan(45);
-    EXPECT_EQ("OVREK:0", app.ReadFile(u"OC\\Scanner.args"));
-
     PressButton(main, IDC_GPU1);
+    Pump(500);
+    Scan(75);
+    EXPECT_EQ("OVREK:1", app.ReadFile(u"OC\\Scanner30.args"));
+    EXPECT_EQ("", app.ReadFile(u"OC\\Scanner.args"));
+
+    PressButton(main, IDC_GPU0);
     Pump(500);
     size_t from = app.JournalLines().size();
     Click(dialog, IDC_SCANER_APPLY);
-    HWND notice = app.WaitMessageBox(
-        u"The GPU was switched after the scan: nothing was applied. Please scan this GPU again.", kWindowWait);
-    ASSERT_NE(nullptr, notice);
-    PressButton(notice, IDC_MSG_CLOSE);
-    Pump(300);
+    ExpectNotice(u"The GPU was switched after the scan: nothing was applied. Please scan this GPU again.");
     EXPECT_TRUE(Calls(app, kSetControl, from).empty());
 
     Open();
-    Scan(75);
-    EXPECT_EQ("OVREK:1", app.ReadFile(u"OC\\Scanner30.args"));
-    std::map<int, int> offsets = Apply(132);
+    Scan(45);
+    EXPECT_EQ("OVREK:0", app.ReadFile(u"OC\\Scanner.args"));
+    from = app.JournalLines().size();
+    std::map<int, int> offsets = Apply(128);
     EXPECT_EQ(45000, offsets[90]);
     for (const std::string& call : Calls(app, kSetControl, from))
-        ASSERT_NE(std::string::npos, call.find("\"gpu\":0")) << call; // the first card of the scenario
+        ASSERT_NE(std::string::npos, call.find("\"gpu\":1")) << call; // the second card of the scenario
     CloseNormally(app, main);
 }
