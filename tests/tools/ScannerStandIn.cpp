@@ -12,31 +12,9 @@
 #include <string>
 
 #include "framework/WinHeaders.h"
+#include "tests/tools/StandInFiles.h"
 
 namespace {
-
-bool ReadWhole(const std::u16string& name, std::string& text)
-{
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        text.append(buffer, n);
-    CloseHandle(file);
-    return true;
-}
-
-void WriteWhole(const std::u16string& name, const std::string& text)
-{
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-    CloseHandle(file);
-}
 
 // "Scanner30" from "Scanner30.exe", "C:\x\Scanner30" or "Scanner30".
 std::u16string BaseName(const char16_t* path)
@@ -60,13 +38,7 @@ extern "C" int wmain(int argc, char16_t** argv)
     FreeConsole();
     const std::u16string name = argc > 0 ? BaseName(argv[0]) : u"Scanner";
     WriteWhole(name + u".pid", std::to_string(GetCurrentProcessId()));
-    std::string args;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            args += ' ';
-        for (const char16_t* c = argv[i]; *c; ++c)
-            args += char(*c < 0x80 ? *c : '?');
-    }
+    const std::string args = JoinArguments(argc, argv);
     WriteWhole(name + u".args", args);
     // Something on standard output, which the first scanner's command line
     // sends to Log.txt.
