@@ -809,7 +809,7 @@ int GpuControllerEntry(const Info& info)
 }
 
 template <typename P>
-int GetPowerLimitsOf(NvPhysicalGpuHandle handle, PstateClockInfo* info)
+int GetPowerLimitsOf(NvPhysicalGpuHandle handle, P, PstateClockInfo* info)
 {
     typename P::PowerInfo policies;
     if (!ReadPowerInfo<P>(handle, policies))
@@ -837,7 +837,7 @@ int GetPowerLimitsOf(NvPhysicalGpuHandle handle, PstateClockInfo* info)
 }
 
 template <typename P>
-int SetPowerLimitOf(NvPhysicalGpuHandle handle, const PstateClockInfo& info)
+int SetPowerLimitOf(NvPhysicalGpuHandle handle, P, const PstateClockInfo& info)
 {
     typename P::PowerInfo policies;
     if (!ReadPowerInfo<P>(handle, policies))
@@ -850,7 +850,7 @@ int SetPowerLimitOf(NvPhysicalGpuHandle handle, const PstateClockInfo& info)
 }
 
 template <typename P>
-int GetThermalLimitsOf(NvPhysicalGpuHandle handle, PstateClockInfo* info)
+int GetThermalLimitsOf(NvPhysicalGpuHandle handle, P, PstateClockInfo* info)
 {
     typename P::ThermalInfo policies;
     if (!ReadThermalInfo<P>(handle, policies))
@@ -879,7 +879,7 @@ int GetThermalLimitsOf(NvPhysicalGpuHandle handle, PstateClockInfo* info)
 }
 
 template <typename P>
-int SetThermalLimitOf(NvPhysicalGpuHandle handle, const PstateClockInfo& info)
+int SetThermalLimitOf(NvPhysicalGpuHandle handle, P, const PstateClockInfo& info)
 {
     typename P::ThermalInfo policies;
     if (!ReadThermalInfo<P>(handle, policies) || GpuControllerEntry(policies) < 0)
@@ -893,7 +893,7 @@ int SetThermalLimitOf(NvPhysicalGpuHandle handle, const PstateClockInfo& info)
 }
 
 template <typename P>
-int SetThermalPriorityOf(NvPhysicalGpuHandle handle, int flag)
+int SetThermalPriorityOf(NvPhysicalGpuHandle handle, P, int flag)
 {
     typename P::ThermalInfo policies;
     if (!ReadThermalInfo<P>(handle, policies) || GpuControllerEntry(policies) < 0)
@@ -912,53 +912,44 @@ int SetThermalPriorityOf(NvPhysicalGpuHandle handle, int flag)
     return NvAPI_GPU_ClientThermalPoliciesSetStatus(handle, &status) == NVAPI_OK ? 0 : 1;
 }
 
+// Runs a policy procedure with the records of the device's edition; 1
+// without a GPU.
+template <typename Procedure>
+int WithPolicies(int edition, NvPhysicalGpuHandle handle, Procedure procedure)
+{
+    if (!handle)
+        return 1;
+    return edition == NvGpuDevice::kEdition2 ? procedure(handle, Edition2Policies{})
+                                             : procedure(handle, Edition3Policies{});
+}
+
 } // namespace
 
 int NvGpuDevice::GetPowerLimits(PstateClockInfo* info, int gpu)
 {
-    NvPhysicalGpuHandle handle = Handle(gpu);
-    if (!handle)
-        return 1;
-    return Edition == kEdition2 ? GetPowerLimitsOf<Edition2Policies>(handle, info)
-                                : GetPowerLimitsOf<Edition3Policies>(handle, info);
+    return WithPolicies(Edition, Handle(gpu), [&](auto h, auto p) { return GetPowerLimitsOf(h, p, info); });
 }
 
 int NvGpuDevice::SetPowerLimit(int gpu, PstateClockInfo info)
 {
-    NvPhysicalGpuHandle handle = Handle(gpu);
-    if (!handle)
-        return 1;
-    return Edition == kEdition2 ? SetPowerLimitOf<Edition2Policies>(handle, info)
-                                : SetPowerLimitOf<Edition3Policies>(handle, info);
+    return WithPolicies(Edition, Handle(gpu), [&](auto h, auto p) { return SetPowerLimitOf(h, p, info); });
 }
 
 int NvGpuDevice::GetThermalLimits(PstateClockInfo* info, int gpu)
 {
-    NvPhysicalGpuHandle handle = Handle(gpu);
-    if (!handle)
-        return 1;
-    return Edition == kEdition2 ? GetThermalLimitsOf<Edition2Policies>(handle, info)
-                                : GetThermalLimitsOf<Edition3Policies>(handle, info);
+    return WithPolicies(Edition, Handle(gpu), [&](auto h, auto p) { return GetThermalLimitsOf(h, p, info); });
 }
 
 int NvGpuDevice::SetThermalLimit(int gpu, PstateClockInfo info)
 {
-    NvPhysicalGpuHandle handle = Handle(gpu);
-    if (!handle)
-        return 1;
-    return Edition == kEdition2 ? SetThermalLimitOf<Edition2Policies>(handle, info)
-                                : SetThermalLimitOf<Edition3Policies>(handle, info);
+    return WithPolicies(Edition, Handle(gpu), [&](auto h, auto p) { return SetThermalLimitOf(h, p, info); });
 }
 
 int NvGpuDevice::SetThermalPriority(int gpu, int flag)
 {
     if (flag != 0 && flag != 1)
         return 1;
-    NvPhysicalGpuHandle handle = Handle(gpu);
-    if (!handle)
-        return 1;
-    return Edition == kEdition2 ? SetThermalPriorityOf<Edition2Policies>(handle, flag)
-                                : SetThermalPriorityOf<Edition3Policies>(handle, flag);
+    return WithPolicies(Edition, Handle(gpu), [&](auto h, auto p) { return SetThermalPriorityOf(h, p, flag); });
 }
 
 int NvGpuDevice::GetUtilization(int gpu, PstateClockInfo* info)

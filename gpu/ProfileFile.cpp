@@ -248,7 +248,14 @@ const char16_t* ProfileSlotKey(int slot)
     return nullptr;
 }
 
-void ProfileRecord::SetSection(const std::u16string& name) { SetField(Section, name.substr(0, kProfileTextSize - 1)); }
+template <int SectionSize, int Slots>
+void ProfileRecordOf<SectionSize, Slots>::SetSection(const std::u16string& name)
+{
+    SetField(Section, name.substr(0, kProfileTextSize - 1));
+}
+
+template struct ProfileRecordOf<kProfileSectionSize, kProfileSlotCount>;
+template struct ProfileRecordOf<kProfileTextSize, kProfile2SlotCount>;
 
 const int kProfile2WriteOrder[kProfile2KeyCount] = {
     10, 11, 13, 14, 15, 16, 3, 4,
@@ -259,25 +266,18 @@ const int kProfile2WriteOrder[kProfile2KeyCount] = {
 const char16_t* Profile2SlotKey(int slot)
 {
     using namespace ProfileSlot2;
-    switch (slot) {
-    case FanSpeed: return u"FanSpeed";
-    case FanMode: return u"FanMode";
-    case CoreOffset: return u"CoreOffset";
-    case MemOffset: return u"MemOffset";
-    case TempTarget: return u"TempTarget";
-    case DisplayClock: return u"DisplayClock";
-    case OverVolt: return u"OverVolt";
-    case Power: return u"Power";
-    default: break;
-    }
-    if (slot >= FanSpeedX0 && slot < LedMode)
-        return ((slot - FanSpeedX0) % 2 ? kFanSpeedYKeys : kFanSpeedXKeys)[(slot - FanSpeedX0) / 2];
+    if (slot == FanSpeed)
+        return u"FanSpeed";
+    if (slot == FanMode)
+        return u"FanMode";
+    // The clock keys and the curve stand one slot further on than in the
+    // per-GPU record, the lighting keys right after the curve.
+    if (slot >= CoreOffset && slot < LedMode)
+        return ProfileSlotKey(slot - 1);
     if (slot >= LedMode && slot < kProfile2SlotCount)
-        return kTailKeys[ProfileSlot::LedMode - ProfileSlot::FanPointTj0 + slot - LedMode];
+        return ProfileSlotKey(ProfileSlot::LedMode + slot - LedMode);
     return nullptr;
 }
-
-void ProfileRecord2::SetSection(const std::u16string& name) { SetField(Section, name); }
 
 void FillProfileKeys(ProfileRecord2& record)
 {

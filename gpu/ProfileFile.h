@@ -50,17 +50,21 @@ extern const int kProfileWriteOrder[kProfileKeyCount];
 // The key name of a slot, or nullptr for a slot without a key.
 const char16_t* ProfileSlotKey(int slot);
 
-// One per-GPU section. The caller fills the section and the keys (see
+// One whole section. The caller fills the section and the keys (see
 // FillProfileKeys) and, for a write, the numbers; the store fills the texts.
-struct ProfileRecord {
-    char16_t Section[kProfileSectionSize];
-    char16_t Key[kProfileSlotCount][kProfileTextSize];
-    char16_t ValueText[kProfileSlotCount][kProfileTextSize];
-    int32_t Number[kProfileSlotCount];
+template <int SectionSize, int Slots>
+struct ProfileRecordOf {
+    char16_t Section[SectionSize];
+    char16_t Key[Slots][kProfileTextSize];
+    char16_t ValueText[Slots][kProfileTextSize];
+    int32_t Number[Slots];
 
     // Copies at most 31 characters of the name.
     void SetSection(const std::u16string& name);
 };
+
+// One per-GPU section.
+using ProfileRecord = ProfileRecordOf<kProfileSectionSize, kProfileSlotCount>;
 
 // Puts the 68 key names into their slots; the other slots get empty names.
 void FillProfileKeys(ProfileRecord& record);
@@ -101,17 +105,8 @@ extern const int kProfile2WriteOrder[kProfile2KeyCount];
 // The key name of an edition-2 slot, or nullptr for a slot without a key.
 const char16_t* Profile2SlotKey(int slot);
 
-// The edition-2 record: the caller fills the section and the keys (see
-// FillProfileKeys) and, for a write, the numbers; the store fills the texts.
-struct ProfileRecord2 {
-    char16_t Section[kProfileTextSize];
-    char16_t Key[kProfile2SlotCount][kProfileTextSize];
-    char16_t ValueText[kProfile2SlotCount][kProfileTextSize];
-    int32_t Number[kProfile2SlotCount];
-
-    // Copies at most 31 characters of the name.
-    void SetSection(const std::u16string& name);
-};
+// The edition-2 record: the card's one section.
+using ProfileRecord2 = ProfileRecordOf<kProfileTextSize, kProfile2SlotCount>;
 
 // Puts the 34 key names into their slots; the other slots get empty names.
 void FillProfileKeys(ProfileRecord2& record);

@@ -110,12 +110,24 @@ void CustomFields(JsonFields& f, const NvU32* ids, NvU32 count, const NvCustomDi
     f.Str("displays", displays).Str("pclk", clocks).Str("rr_milli", refresh).Str("width", widths).Str("height", heights);
 }
 
-// The display's GPU answers a display call, so that its injections apply.
-void AnswerAsDisplayGpu(Call& c, NvU32 displayId)
+// The common start of a custom-display call: the driver up, the first
+// display's GPU answering (so that its injections and refusals apply), an
+// injected status, then ids for 1 to 128 displays. False with c.early set.
+bool BeginCustomDisplays(Call& c, const NvU32* ids, NvU32 count)
 {
+    if (!c.Start())
+        return false;
     std::vector<PathRef> all = Paths(c.World());
-    if (const PathRef* p = FindPath(all, displayId))
-        c.gpu = const_cast<SimGpu*>(p->gpu);
+    if (ids && count > 0)
+        if (const PathRef* p = FindPath(all, ids[0]))
+            c.gpu = const_cast<SimGpu*>(p->gpu);
+    if (c.Injected())
+        return false;
+    if (!ids || count == 0 || count > kMaxDisplays) {
+        c.early = NVAPI_INVALID_ARGUMENT;
+        return false;
+    }
+    return true;
 }
 
 // A function that hands one text of the GPU's section to the caller.
@@ -317,13 +329,9 @@ NvStatus __cdecl Sim_NvAPI_DISP_TryCustomDisplay(NvU32* displayIds, NvU32 count,
     Call c(InterfaceId::NvAPI_DISP_TryCustomDisplay);
     JsonFields f;
     f.Num("count", count);
-    if (!c.Start())
+    if (!BeginCustomDisplays(c, displayIds, count))
         return c.Finish(c.early, f);
-    if (displayIds && count > 0)
-        AnswerAsDisplayGpu(c, displayIds[0]);
-    if (c.Injected())
-        return c.Finish(c.early, f);
-    if (!displayIds || !displays || count == 0 || count > kMaxDisplays)
+    if (!displays)
         return c.Finish(NVAPI_INVALID_ARGUMENT, f);
     std::vector<const NvCustomDisplay*> modes;
     for (NvU32 i = 0; i < count; ++i)
@@ -356,14 +364,8 @@ NvStatus __cdecl Sim_NvAPI_DISP_SaveCustomDisplay(NvU32* displayIds, NvU32 count
     Call c(InterfaceId::NvAPI_DISP_SaveCustomDisplay);
     JsonFields f;
     f.Num("count", count).Num("output_only", thisOutputOnly).Num("monitor_only", thisMonitorOnly);
-    if (!c.Start())
+    if (!BeginCustomDisplays(c, displayIds, count))
         return c.Finish(c.early, f);
-    if (displayIds && count > 0)
-        AnswerAsDisplayGpu(c, displayIds[0]);
-    if (c.Injected())
-        return c.Finish(c.early, f);
-    if (!displayIds || count == 0 || count > kMaxDisplays)
-        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
     std::vector<PathRef> targets;
     bool known = CustomPaths(c, displayIds, count, targets);
     std::vector<const NvCustomDisplay*> modes;
