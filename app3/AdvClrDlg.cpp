@@ -193,13 +193,8 @@ void CAdvDClrDlg::TakeColour(int index, int red, int green, int blue)
         if (Swatches[index].m_hWnd)
             Swatches[index].Invalidate();
     }
-    const int shown[3] = {Pickers[index].Red(), Pickers[index].Green(), Pickers[index].Blue()};
-    for (int k = 0; k < 3; ++k) {
-        StaticEx& label = Readouts[index * 3 + k];
-        const std::u16string text = FormatString(u"%d", shown[k]).Str();
-        if (label.m_hWnd && label.GetText() != text)
-            label.SetText(text);
-    }
+    StaticEx* const labels[3] = {&Readouts[index * 3], &Readouts[index * 3 + 1], &Readouts[index * 3 + 2]};
+    ShowColourNumbers(labels, Pickers[index].Red(), Pickers[index].Green(), Pickers[index].Blue());
 }
 
 void CAdvDClrDlg::PickerReport::OnColorChanging(int red, int green, int blue)

@@ -82,15 +82,16 @@ void ColorPickerViewHolder::OnClick(CWnd* source)
     }
 }
 
-void ColorPickerViewHolder::ShowNumbers(int red, int green, int blue)
+void ShowColourNumbers(StaticEx* const labels[3], int red, int green, int blue)
 {
-    StaticEx* labels[3] = {&RedLabel, &GreenLabel, &BlueLabel};
     const int values[3] = {red, green, blue};
     for (int i = 0; i < 3; ++i) {
         const std::u16string text = FormatString(u"%d", values[i]).Str();
-        // Every repaint of the wheel reports; a label repaints on a change.
-        if (labels[i]->m_hWnd && labels[i]->GetText() != text)
-            labels[i]->SetText(text);
+        // Every repaint of a wheel reports its colour.
+        if (!labels[i]->m_hWnd || labels[i]->GetText() == text)
+            continue;
+        labels[i]->SetText(text);
+        labels[i]->SetWindowText(text.c_str());
     }
 }
 
@@ -101,13 +102,13 @@ void ColorPickerViewHolder::OnColorChanging(int red, int green, int blue)
         Swatch.Invalidate();
     Swatch.SwatchColour = colour;
     Red = uint8_t(red), Green = uint8_t(green), Blue = uint8_t(blue);
-    ShowNumbers(Picker.Red(), Picker.Green(), Picker.Blue());
+    ShowColourNumbers(Labels(), Picker.Red(), Picker.Green(), Picker.Blue());
 }
 
 void ColorPickerViewHolder::OnColorSelected(int red, int green, int blue)
 {
     Red = uint8_t(red), Green = uint8_t(green), Blue = uint8_t(blue);
-    ShowNumbers(red, green, blue);
+    ShowColourNumbers(Labels(), red, green, blue);
     if (ApplyListener)
         ApplyListener->OnColorApply(red, green, blue, Extra1, Extra2);
 }

@@ -12,6 +12,10 @@
 #include "widgets/Listeners.h"
 #include "widgets/StaticEx.h"
 
+// Red, green and blue as decimal numbers on three read-outs (also as their
+// window texts); a read-out repaints only when its number changed.
+void ShowColourNumbers(StaticEx* const labels[3], int red, int green, int blue);
+
 class ColorPickerViewHolder : public ViewHolder, public OnClickListener, public ColorSelectedListener {
 public:
     // Which lighting page opened the window.
@@ -41,7 +45,9 @@ public:
     ColorApplyListener* ApplyListener = nullptr;
 
 private:
-    void ShowNumbers(int red, int green, int blue);
+    StaticEx* const* Labels() { return m_labels; }
     // The window the page's buttons act on: the colour window's owner.
     HWND MainWindow() const;
+
+    StaticEx* const m_labels[3] = {&RedLabel, &GreenLabel, &BlueLabel};
 };
