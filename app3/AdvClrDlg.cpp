@@ -58,6 +58,21 @@ void MoveCompanionWindow(CWnd* companion, int x, int y)
     ::RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
+namespace {
+
+// After a move of the shown colour window, the companion follows to its
+// client origin. Its making and first placing are no drag.
+void FollowMove(CWnd& window, CWnd* companion)
+{
+    if (!window.IsWindowVisible())
+        return;
+    POINT origin = {0, 0};
+    ::ClientToScreen(window.m_hWnd, &origin);
+    MoveCompanionWindow(companion, origin.x, origin.y);
+}
+
+} // namespace
+
 // ---- the one-colour window
 
 CAdvClrDlg::CAdvClrDlg() : CBkDialogST(IDD_ADVCLR_DIALOG) {}
@@ -100,13 +115,7 @@ void CAdvClrDlg::Open(CWnd* mainWindow, int extra1, int extra2, int red, int gre
 void CAdvClrDlg::OnMove(int x, int y)
 {
     CBkDialogST::OnMove(x, y);
-    // Only a move of the shown window: its making and first placing are
-    // no drag.
-    if (!IsWindowVisible())
-        return;
-    POINT origin = {0, 0};
-    ::ClientToScreen(m_hWnd, &origin);
-    MoveCompanionWindow(Companion, origin.x, origin.y);
+    FollowMove(*this, Companion);
 }
 
 // ---- the two-colour window
@@ -237,9 +246,5 @@ void CAdvDClrDlg::OnCloseButton()
 void CAdvDClrDlg::OnMove(int x, int y)
 {
     CBkDialogST::OnMove(x, y);
-    if (!IsWindowVisible())
-        return;
-    POINT origin = {0, 0};
-    ::ClientToScreen(m_hWnd, &origin);
-    MoveCompanionWindow(Companion, origin.x, origin.y);
+    FollowMove(*this, Companion);
 }

@@ -393,6 +393,20 @@ std::vector<LONG> Place(HWND window)
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+// Presses the page's button that opens a colour window; the window, which
+// must be owned by the main window and lie exactly over it (or null).
+HWND OpenColourWindow(const AppUnderTest& app, HWND main, HWND page, int button, const char16_t* caption)
+{
+    PressButton(page, button);
+    HWND window = app.WaitWindow(caption, kWindowWait);
+    if (!window)
+        return nullptr;
+    EXPECT_EQ(main, GetWindow(window, GW_OWNER));
+    EXPECT_EQ(Place(main), Place(window));
+    Pump(500);
+    return window;
+}
+
 // The frames since from are exactly these (bytes 0-19; the rest zero).
 void ExpectFrames(const AppUnderTest& app, size_t from, const std::vector<Bytes>& frames)
 {
@@ -437,12 +451,8 @@ TEST_F(LedEPage, TheCustomColourWindowLiesOverTheMainWindowAndAppliesARelease)
     ASSERT_NO_FATAL_FAILURE(ExpectFrames(app, from, {Zone(0, 3, 0, 0, 0, 255, 0, 100, 0, 5)}));
 
     from = app.JournalLines().size();
-    PressButton(page, IDC_LEDE_CUSTOM);
-    HWND colour = app.WaitWindow(kColourCaption, kWindowWait);
+    HWND colour = OpenColourWindow(app, main, page, IDC_LEDE_CUSTOM, kColourCaption);
     ASSERT_NE(nullptr, colour);
-    EXPECT_EQ(main, GetWindow(colour, GW_OWNER));
-    EXPECT_EQ(Place(main), Place(colour));
-    Pump(500);
     SaveWindowPicture(colour, "brenvalto3-colour-window");
     EXPECT_EQ(u"255", ControlText(colour, IDC_ADVCLR_BLUE)) << "the page's blue on the read-outs";
     EXPECT_TRUE(Frames(app, from).empty()) << "opening sent a frame";
@@ -467,10 +477,8 @@ TEST_F(LedEPage, TheCustomColourOfTheBridgeTabGoesToTheBridgeOfGpuZero)
     PressButton(page, IDC_LEDE_NVLINK);
     Pump(300);
     size_t from = app.JournalLines().size();
-    PressButton(page, IDC_LEDE_CUSTOM);
-    HWND colour = app.WaitWindow(kColourCaption, kWindowWait);
+    HWND colour = OpenColourWindow(app, main, page, IDC_LEDE_CUSTOM, kColourCaption);
     ASSERT_NE(nullptr, colour);
-    Pump(300);
     ClickAt(colour, IDC_ADVCLR_PICKER, 355, 209);
     ASSERT_TRUE(WaitFor([&] { return !Writes(app, "94", "08", from).empty(); }));
     Pump(300);
@@ -491,16 +499,12 @@ TEST_F(LedEPage, TheCustomPairWindowSendsEachWheelsOwnColourAndDragsThePageAlong
     ASSERT_NO_FATAL_FAILURE(ExpectFrames(app, from, {Defaults()}));
 
     from = app.JournalLines().size();
-    PressButton(page, IDC_LEDE_DCLR_CUSTOM);
-    HWND pair = app.WaitWindow(kPairCaption, kWindowWait);
+    HWND pair = OpenColourWindow(app, main, page, IDC_LEDE_DCLR_CUSTOM, kPairCaption);
     ASSERT_NE(nullptr, pair);
-    EXPECT_EQ(main, GetWindow(pair, GW_OWNER));
-    EXPECT_EQ(Place(main), Place(pair));
     BYTE alpha = 0;
     DWORD flags = 0;
     ASSERT_TRUE(GetLayeredWindowAttributes(pair, nullptr, &alpha, &flags));
     EXPECT_EQ(153, alpha) << "60 percent";
-    Pump(500);
     SaveWindowPicture(pair, "brenvalto3-colour-pair-window");
 
     // The cursor rests over the first wheel while the second one is used.
