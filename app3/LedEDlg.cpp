@@ -158,6 +158,8 @@ CLedEDlg::CLedEDlg(CWnd* mainWindow)
     MapCommand(IDC_LEDE_MIN, BN_CLICKED, [this] { OnWindowCommand(IDC_MINIMIZE); });
     MapCommand(IDC_LEDE_CLOSE, BN_CLICKED, [this] { OnWindowCommand(IDC_CLOSE); });
     SetSwallowEnterEscape(TRUE);
+    ColourWindow.SetCompanion(this, this, ColorPickerViewHolder::PageE);
+    DualColourWindow.SetCompanion(this);
 }
 
 CLedEDlg::~CLedEDlg() = default;
@@ -197,6 +199,7 @@ void CLedEDlg::SetTransparency(int index, int enabled)
 {
     TransPercent = index;
     Transparence = enabled;
+    PassOpacityToColourWindows();
 }
 
 void CLedEDlg::OnMove(int x, int y)

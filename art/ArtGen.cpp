@@ -7,6 +7,7 @@
 // writes one file: N name.png, H name_H.png, D name_D.png.
 #include "framework/WinHeaders.h"
 #include "framework/gdiplus/Gfx.h"
+#include "gdi/Colour.h"
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -249,6 +250,14 @@ void DrawShape(gfx::Graphics& g, const Row& row, char look)
              on ? gfx::RectF(4, 0, fw / 2, fh) : gfx::RectF(fw / 2 - 4, 0, fw / 2, fh), fh * 0.45f);
     } else if (shape == "knob") {
         g.FillEllipse(gfx::SolidBrush(Color(0xFFF2F5F8)), 0.5f, 0.5f, fw - 1, fh - 1);
+    } else if (shape == "pin") {
+        // A ring round the picture's centre (the picker fills it with the
+        // colour) on a stem whose tip lies 16 px below the centre.
+        const float cx = float(w / 2) + 0.5f, cy = float(h / 2) + 0.5f, tip = cy + 16;
+        const gfx::PointF stem[3] = {{cx - 6, cy + 6}, {cx + 6, cy + 6}, {cx, tip}};
+        g.FillPolygon(gfx::SolidBrush(Color(0xFF14171C)), stem, 3);
+        g.FillEllipse(gfx::SolidBrush(Color(0xFF14171C)), cx - 12, cy - 12, 24, 24);
+        g.FillEllipse(gfx::SolidBrush(Color(0xFFFFFFFF)), cx - 10.5f, cy - 10.5f, 21, 21);
     }
 }
 
@@ -441,6 +450,37 @@ bool EndsWith(const std::string& s, const std::string& tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A hue wheel, pixel by pixel: hue 0 right, 90 up, saturation from 0 at
+// the centre to 255 on the rim, value 255; the rim's last pixel blended.
+bool DrawWheel(gfx::Bitmap& bitmap, const Row& row)
+{
+    const double cx = std::stod(row.Param("cx", "0")), cy = std::stod(row.Param("cy", "0"));
+    const double radius = std::stod(row.Param("r", "1"));
+    BitmapData data = {};
+    if (bitmap.LockBits(gfx::Rect(0, 0, row.width, row.height), Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB,
+                        &data) != Gdiplus::Ok)
+        return false;
+    for (int y = 0; y < row.height; ++y) {
+        auto* line = reinterpret_cast<DWORD*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride);
+        for (int x = 0; x < row.width; ++x) {
+            // As the picker measures a press: from the centre pixel.
+            const double dx = x - cx, dy = cy - y;
+            const double distance = std::sqrt(dx * dx + dy * dy);
+            const double cover = std::min(1.0, std::max(0.0, radius - distance + 0.5));
+            if (cover <= 0) {
+                line[x] = 0;
+                continue;
+            }
+            double hue = std::atan2(dy, dx) * 180.0 / 3.14159265358;
+            if (hue < 0) hue += 360;
+            const int saturation = std::min(255, int(distance) * 255 / int(radius));
+            const RgbColour c = HsvToRgb(int(hue), saturation, 255);
+            line[x] = DWORD(cover * 255) << 24 | DWORD(c.Red) << 16 | DWORD(c.Green) << 8 | DWORD(c.Blue);
+        }
+    }
+    return bitmap.UnlockBits(&data) == Gdiplus::Ok;
+}
+
 bool Produce(const Row& row, const std::string& pngDir, const std::string& resDir)
 {
     if (EndsWith(row.name, ".ico")) return WriteIco(resDir + "/" + row.name, row);
@@ -457,7 +497,9 @@ bool Produce(const Row& row, const std::string& pngDir, const std::string& resDi
     for (char look : row.looks) {
         std::string suffix = look == 'H' ? "_H" : look == 'D' ? "_D" : "";
         gfx::Bitmap bitmap(row.width, row.height);
-        {
+        if (row.shape == "wheel") {
+            if (!DrawWheel(bitmap, row)) return false;
+        } else {
             gfx::Graphics g(bitmap);
             g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
             g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
