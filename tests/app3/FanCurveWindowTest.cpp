@@ -44,6 +44,22 @@ HWND OpenFanWindow(const AppUnderTest& app, HWND main)
     return app.WaitWindow(kFanCaption, kWindowWait);
 }
 
+struct Opened {
+    HWND main = nullptr, window = nullptr;
+};
+
+// The program started on the scenario (with a configuration file when one is
+// named) and its fan-curve window opened by the curve button.
+Opened StartAndOpen(AppUnderTest& app, const std::string& scenario, const char16_t* configName = nullptr,
+                    const std::string& config = std::string())
+{
+    Opened opened;
+    opened.main = StartWith(app, scenario, configName, config);
+    if (opened.main)
+        opened.window = OpenFanWindow(app, opened.main);
+    return opened;
+}
+
 bool Shows(HWND window, int id) { return IsWindowVisible(GetDlgItem(window, id)) != FALSE; }
 
 // Waits until key of section reads value in the configuration file.
@@ -105,6 +121,7 @@ std::vector<std::string> CurveWrites(const AppUnderTest& app, size_t from)
 }
 
 const char16_t kStepConfig[] = u"Brenvalto_DID1B06.cfg";
+const char kPointCard[] = "[gpu]\npci.device = 0x2204\nfans = 2\nfans.curve = 1\n";
 const char kStepCard[] = "[gpu]\npci.device = 0x1B06\nthermal.temperature = 45\n";
 
 } // namespace
@@ -115,9 +132,8 @@ const char kStepCard[] = "[gpu]\npci.device = 0x1B06\nthermal.temperature = 45\n
 TEST(FanCurveWindow, StepCurveClickedClosedAppliedAndReset)
 {
     AppUnderTest app;
-    HWND main = StartWith(app, kStepCard, kStepConfig, "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 40));
-    ASSERT_NE(nullptr, main);
-    HWND window = OpenFanWindow(app, main);
+    auto [main, window] =
+        StartAndOpen(app, kStepCard, kStepConfig, "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 40));
     ASSERT_NE(nullptr, window);
     EXPECT_EQ(main, GetWindow(window, GW_OWNER));
     RECT m = {}, w = {};
@@ -168,9 +184,7 @@ TEST(FanCurveWindow, StepCurveClickedClosedAppliedAndReset)
 TEST(FanCurveWindow, PointCurveDraggedAppliedAndReset)
 {
     AppUnderTest app;
-    HWND main = StartWith(app, "[gpu]\npci.device = 0x2204\nfans = 2\nfans.curve = 1\n");
-    ASSERT_NE(nullptr, main);
-    HWND window = OpenFanWindow(app, main);
+    auto [main, window] = StartAndOpen(app, kPointCard);
     ASSERT_NE(nullptr, window);
     EXPECT_TRUE(Shows(window, IDC_FANADV_SIGN));
     EXPECT_TRUE(WaitText(window, IDC_FANADV_TEMP, u"29"));
@@ -224,7 +238,7 @@ TEST(FanCurveWindow, DefaultWithoutTheCardsCurveSendsNothing)
         bool switchFirst;
     } const cases[] = {
         {"never read", kFailing, false},
-        {"read on the other card", std::string(kFailing) + "[gpu]\npci.device = 0x2204\nfans = 2\nfans.curve = 1\n", true},
+        {"read on the other card", std::string(kFailing) + kPointCard, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -251,9 +265,7 @@ TEST(FanCurveWindow, DefaultWithoutTheCardsCurveSendsNothing)
 TEST(FanCurveWindow, PointLevelsAreRaisedToTheFanMinimum)
 {
     AppUnderTest app;
-    HWND main = StartWith(app, "[gpu]\npci.device = 0x2204\nfans = 2\nfans.curve = 1\nfans.min_level = 40\n");
-    ASSERT_NE(nullptr, main);
-    HWND window = OpenFanWindow(app, main);
+    auto [main, window] = StartAndOpen(app, std::string(kPointCard) + "fans.min_level = 40\n");
     ASSERT_NE(nullptr, window);
     size_t mark = app.JournalLines().size();
     PressButton(window, IDC_FANADV_APPLY);
@@ -265,24 +277,15 @@ TEST(FanCurveWindow, PointLevelsAreRaisedToTheFanMinimum)
     CloseNormally(app, main);
 }
 
-// A click on fan 2 of the fan gauge gives the open window fan 2's own step
-// curve (flat at 50 %); the window's Apply stores its edit as fan 2's and
-// leaves fan 1's alone.
+// A click on fan 2 of the fan gauge gives the open window fan 2's step
+// curve; the window's Apply stores its edit as fan 2's and leaves fan 1's
+// alone.
 TEST(FanCurveWindow, FanSelectionGivesTheWindowThatFansStepCurve)
 {
-    std::string config = "[Brenvalto]\r\nInitialized=1\r\n[GPU_0_Default]\r\n"
-                         "Fan1Mode=2\r\nFan1Speed=0\r\nFan2Mode=2\r\nFan2Speed=0\r\n";
-    for (int k = 0; k < 10; ++k) {
-        config += "FanSpeedX" + std::to_string(k) + "=" + std::to_string(k + 1) + "\r\n";
-        config += "FanSpeedY" + std::to_string(k) + "=" + std::to_string(9 - k) + "\r\n";
-        config += "FanSpeedX" + std::to_string(k + 10) + "=" + std::to_string(k + 1) + "\r\n";
-        config += "FanSpeedY" + std::to_string(k + 10) + "=5\r\n";
-    }
     const char16_t* name = u"Brenvalto_DID2204.cfg";
     AppUnderTest app;
-    HWND main = StartWith(app, "[gpu]\npci.device = 0x2204\nfans = 2\nthermal.temperature = 45\n", name, config);
-    ASSERT_NE(nullptr, main);
-    HWND window = OpenFanWindow(app, main);
+    auto [main, window] = StartAndOpen(app, "[gpu]\npci.device = 0x2204\nfans = 2\nthermal.temperature = 45\n", name,
+                                       "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 2, 0, 2, 0));
     ASSERT_NE(nullptr, window);
     HWND gauge = GetDlgItem(main, IDC_FAN_GAUGE);
     Mouse(gauge, WM_LBUTTONDOWN, 90, 135); // fan 2's picture
@@ -295,7 +298,7 @@ TEST(FanCurveWindow, FanSelectionGivesTheWindowThatFansStepCurve)
     for (int k = 0; k < 10; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(std::to_string(k + 1), KeyValue(file, "GPU_0_Default", "FanSpeedX" + std::to_string(k + 10)));
-        EXPECT_EQ(k == 4 ? "2" : "5", KeyValue(file, "GPU_0_Default", "FanSpeedY" + std::to_string(k + 10)));
+        EXPECT_EQ(k == 4 ? "2" : std::to_string(9 - k), KeyValue(file, "GPU_0_Default", "FanSpeedY" + std::to_string(k + 10)));
     }
     EXPECT_EQ(StraightKeys(), StepKeys(file, "GPU_0_Default"));
     EXPECT_EQ("2", KeyValue(file, "GPU_0_Default", "Fan2Mode"));

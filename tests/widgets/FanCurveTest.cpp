@@ -2,7 +2,7 @@
 // three-point drags and their order, what it draws, real mouse input, and
 // the GDI objects its paints leave behind.
 #include "framework/WinHeaders.h"
-#include "WidgetsTestSupport.h"
+#include "ControlsHost.h"
 #include "gdi/FanCurve.h"
 #include "res3/fanadv_ids.h"
 #include <vector>
@@ -140,23 +140,14 @@ TEST_F(FanCurveFixture, StepPressesSetTheColumnToTheRow)
 // static lets the mouse through to its parent.
 TEST_F(FanCurveFixture, RealClickReachesTheEditor)
 {
-    auto send = [](DWORD flags, POINT at) {
-        const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = at.x * 65535 / (w - 1);
-        input.mi.dy = at.y * 65535 / (h - 1);
-        input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        return SendInput(1, &input, sizeof(input)) == 1;
-    };
     host.Then([&] {
         Prepare(false);
         SetForegroundWindow(host.m_hWnd);
         POINT at = {100, 50};
         ClientToScreen(editor.m_hWnd, &at);
-        send(0, at);
-        send(MOUSEEVENTF_LEFTDOWN, at);
-        send(MOUSEEVENTF_LEFTUP, at);
+        wtest::SendMouse(0, at);
+        wtest::SendMouse(MOUSEEVENTF_LEFTDOWN, at);
+        wtest::SendMouse(MOUSEEVENTF_LEFTUP, at);
     });
     host.steps.push_back([&] { return host.changes > 0 || host.dialogPresses > 0; });
     host.Then([&] { host.EndDialog(IDOK); });
