@@ -1,6 +1,7 @@
 #include "app3/BrenvaltoDlg.h"
 
 #include "app3/BrenvaltoApp.h"
+#include "app3/FanAdvDlg.h"
 #include "app3/LedEDlg.h"
 #include "gpu/ProfileFile.h"
 #include "nvapi/NvApi.h"
@@ -43,6 +44,8 @@ CBrenvaltoDlg::~CBrenvaltoDlg()
 {
     RemoveTrayIcon();
     DeletePanels();
+    delete FanAdvDlg;
+    FanAdvDlg = nullptr;
     delete LedEDlg;
     LedEDlg = nullptr;
 }

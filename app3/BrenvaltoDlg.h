@@ -21,6 +21,7 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
 
 class CAdvanceDlg;
 class CLedEDlg;
+class CFanAdvDlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
 public:
@@ -181,6 +182,8 @@ public:
     // when first needed.
     CAdvanceDlg* AdvanceDlg = nullptr;
     CLedEDlg* LedEDlg = nullptr;
+    // The fan-curve window, made at start-up; its window on first show.
+    CFanAdvDlg* FanAdvDlg = nullptr;
 
     int GpuLightingKind[4] = {};
 
@@ -297,6 +300,9 @@ private:
     void LedAShowSettings();
     // The fan-curve window's editor gets the shown fan's point curve.
     void RefreshFanCurveEditor();
+    // The fan-curve window gets fan 0 or 1's curves; an existing window's
+    // editor, labels and mode show them.
+    void HandFanCurveToWindow(int fan);
     void CreatePanels();
     void CreateLightingPages();
     // The generation-E page: opened over the main window by the lighting

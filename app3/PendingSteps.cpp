@@ -31,16 +31,9 @@ int CBrenvaltoDlg::CheckIapBoard() { return 0; }
 // prepared for a new scan, in the given rectangle.
 void CBrenvaltoDlg::OpenMoreSettings() {}
 void CBrenvaltoDlg::OpenScanner(const RECT&, const std::u16string&) {}
-// The fan-curve window's editor takes the shown fan's point curve when the
-// window exists and that fan follows its curve.
-void CBrenvaltoDlg::RefreshFanCurveEditor() {}
 // Timer 5's generation-A lighting restore from the configuration file.
 void CBrenvaltoDlg::RestoreLightingFromConfig() {}
 void CBrenvaltoDlg::CreateMoreSettingsWindow() {}
-void CBrenvaltoDlg::CreateFanCurveWindow() {}
 void CBrenvaltoDlg::CreateScannerDialog() {}
 void CBrenvaltoDlg::CreateLedEPageHidden() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}
-// The fan-curve window: created, placed and shown, with the shown fan's
-// points.
-void CBrenvaltoDlg::ShowFanCurveWindow() {}

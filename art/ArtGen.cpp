@@ -228,7 +228,18 @@ void DrawShape(gfx::Graphics& g, const Row& row, char look)
         }
     } else if (shape == "label") {
         ARGB ink = look == 'N' ? ParseColour(row.Param("ink"), kText) : l.ink;
-        Text(g, text, ink, gfx::RectF(0, 0, fw, fh), fh * 0.7f);
+        // "|" stacks lines, each in its share of the height.
+        std::vector<std::string> lines;
+        for (size_t from = 0;;) {
+            size_t bar = text.find('|', from);
+            lines.push_back(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+            if (bar == std::string::npos) break;
+            from = bar + 1;
+        }
+        const float lh = fh / float(lines.size());
+        const auto align = row.Param("align") == "right" ? Gdiplus::StringAlignmentFar : Gdiplus::StringAlignmentCenter;
+        for (size_t i = 0; i < lines.size(); ++i)
+            Text(g, lines[i], ink, gfx::RectF(0, lh * float(i), fw, lh), lh * 0.7f, align);
     } else if (shape == "gauge") {
         DrawGauge(g, row, w, h);
     } else if (shape == "marker") {
@@ -262,9 +273,29 @@ void DrawShape(gfx::Graphics& g, const Row& row, char look)
 }
 
 // --- Backgrounds and icons.
+// The curve editor's grid: a line at every tenth of each side (whole cells
+// of width / 10 and height / 10 pixels, as the editor counts them), the
+// middle lines brighter.
+void DrawGrid(gfx::Graphics& g, const Row& row)
+{
+    const int w = row.width, h = row.height, cw = w / 10, ch = h / 10;
+    g.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    g.Clear(Color(0xFF101317));
+    gfx::Pen line(Color(0xFF2A323C), 1), middle(Color(kEdge), 1);
+    for (int i = 0; i <= 10; ++i) {
+        gfx::Pen& pen = i == 5 ? middle : line;
+        g.DrawLine(pen, float(i * cw), 0.0f, float(i * cw), float(h - 1));
+        g.DrawLine(pen, 0.0f, float(i * ch), float(w - 1), float(i * ch));
+    }
+}
+
 void DrawBackground(gfx::Graphics& g, const Row& row, ARGB key)
 {
     const float w = float(row.width), h = float(row.height);
+    if (row.shape == "grid") {
+        DrawGrid(g, row);
+        return;
+    }
     if (row.shape == "box") {
         // Rounded corners are cut away: key colour, no blending at the edge.
         g.Clear(Color(key));
