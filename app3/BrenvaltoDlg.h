@@ -21,6 +21,7 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
 
 class CAdvanceDlg;
 class CLedEDlg;
+class CMoreSetDlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
 public:
@@ -181,6 +182,8 @@ public:
     // when first needed.
     CAdvanceDlg* AdvanceDlg = nullptr;
     CLedEDlg* LedEDlg = nullptr;
+    // The more-settings window, created hidden at start-up.
+    CMoreSetDlg* MoreSetDlg = nullptr;
 
     int GpuLightingKind[4] = {};
 
@@ -279,6 +282,8 @@ private:
     // rectangle with the others hidden (0: all hidden) and brought to the
     // current GPU.
     void OpenMoreSettings();
+    // The GPU switch: the more-settings window's monitor takes the card.
+    void RefreshMoreSettings();
     void OpenScanner(const RECT& where, const std::u16string& message);
     int CheckIapBoard();
     void ShowLightingPage(int kind);

@@ -297,6 +297,15 @@ HWND StartWith(AppUnderTest& app, const std::string& scenario, const char16_t* c
     return app.WaitWindow(kMainCaption, kWindowWait);
 }
 
+std::string ProgramSection(const std::string& lines)
+{
+    std::string text = "[Brenvalto]\r\nInitialized=1\r\n" + lines;
+    for (const char* key : {"AutoRun", "StartupMinimize", "AutoOverClock", "Top"})
+        if (("\n" + lines).find(std::string("\n") + key + "=") == std::string::npos)
+            text += std::string(key) + "=0\r\n";
+    return text;
+}
+
 std::string FanKeys(const std::string& section, int mode1, int speed1, int mode2, int speed2)
 {
     std::string text = "[" + section + "]\r\nFan1Mode=" + std::to_string(mode1) + "\r\nFan1Speed=" +

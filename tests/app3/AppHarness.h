@@ -60,6 +60,11 @@ HWND StartWith(AppUnderTest& app, const std::string& scenario = std::string(),
 extern const char kTuningCardScenario[];
 extern const char16_t kTuningCardConfig[];
 
+// Section "Brenvalto" of a normal start: "Initialized=1", the given lines
+// ("Key=Value\r\n" each), then at 0 each option the settings page reads
+// that the lines leave out (a missing one is told at start and waits).
+std::string ProgramSection(const std::string& lines = std::string());
+
 // A fan section of a configuration file: both fans' modes and speeds and
 // the straight step curve (columns 1 to 10, rows 9 down to 0) for both.
 std::string FanKeys(const std::string& section, int mode1, int speed1, int mode2 = 0, int speed2 = 0);

@@ -138,8 +138,8 @@ TEST(Settings, NormalStartReadsTheOptionsAndLeavesTheFileAlone)
     for (const auto& c : kCases) {
         AppUnderTest app;
         ASSERT_TRUE(app.Install());
-        std::string file = std::string("[Brenvalto]\r\nInitialized=1\r\nTransparence=") + c.Transparence +
-                           "\r\nTransPercent=0\r\nTop=2\r\n";
+        std::string file = ProgramSection(std::string("Transparence=") + c.Transparence +
+                                          "\r\nTransPercent=0\r\nTop=2\r\n");
         ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID1B06.cfg", file));
         ASSERT_TRUE(app.Start());
         HWND main = app.WaitWindow(kMainCaption, kWindowWait);
@@ -171,6 +171,14 @@ TEST(Settings, FileThatCannotBeWrittenIsToldOnceAndStartUpGoesOn)
     ASSERT_NE(nullptr, notice);
     SaveWindowPicture(notice, "brenvalto3-autorun-save-failed");
     PressButton(notice, IDC_MSG_CLOSE);
+    // The settings page then finds none of its options, each told once.
+    for (const char16_t* text : {u"Get startup data from file failed!", u"Get startup minimize data from file failed!",
+                                 u"Get startup over clock data from file failed!",
+                                 u"Get always on top data from file failed!"}) {
+        HWND read = app.WaitMessageBox(text, kWindowWait);
+        ASSERT_NE(nullptr, read);
+        PressButton(read, IDC_MSG_CLOSE);
+    }
     HWND main = app.WaitWindow(kMainCaption, kWindowWait);
     ASSERT_NE(nullptr, main);
     EXPECT_EQ(nullptr, app.WaitMessageBox(u"Save configuration of auto run to file failed!", 300));
