@@ -382,6 +382,32 @@ bool WaitText(HWND dialog, int id, const std::u16string& text, DWORD timeoutMs)
     return false;
 }
 
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Pump(50);
+    }
+    return true;
+}
+
+const char16_t kRunKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char16_t kRunValueName[] = u"BrenvaltoStartUpAutoRun";
+
+std::u16string RunValue()
+{
+    char16_t text[1100] = {};
+    DWORD size = sizeof text - sizeof(char16_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValueName, RRF_RT_REG_SZ, nullptr, text, &size) !=
+        ERROR_SUCCESS)
+        return std::u16string();
+    return text;
+}
+
+void DeleteRunValue() { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValueName); }
+
 void Pump(DWORD ms)
 {
     DWORD start = GetTickCount();

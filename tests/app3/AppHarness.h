@@ -2,6 +2,7 @@
 // folder, against a scenario of the simulated driver, and drives its windows
 // from outside: finds them, reads their texts, presses their buttons.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,16 @@ size_t Count(const std::vector<std::string>& lines, const std::string& part);
 std::u16string ControlText(HWND dialog, int id);
 // Presses a dialog's button as a click does (BN_CLICKED to the dialog).
 void PressButton(HWND dialog, int id);
+// Waits, serving messages, until done() holds; false after timeoutMs.
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+
+// The start-with-Windows value under the machine's Run key ("" when
+// absent), and its removal.
+std::u16string RunValue();
+void DeleteRunValue();
+extern const char16_t kRunKey[];
+extern const char16_t kRunValueName[];
+
 // Serves this thread's messages for ms (the program's windows live in
 // another process; this only keeps waits from starving our own queue).
 void Pump(DWORD ms);

@@ -3,7 +3,6 @@
 // what each writes and changes; the notices of a file that lacks a key or
 // cannot be written; the opacity of a stored level outside the list; the
 // monitor's charts (also after a GPU switch) and the information page.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,19 +21,6 @@ namespace {
 
 const char16_t kMoreCaption[] = u"Brenvalto More Settings";
 const char16_t kConfig[] = u"Brenvalto_DID1B06.cfg";
-const char16_t kRunKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char16_t kRunValue[] = u"BrenvaltoStartUpAutoRun";
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 10000)
-{
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Pump(50);
-    }
-    return true;
-}
 
 // A press and release of the left button on a control, as the mouse makes.
 void Click(HWND control, int x = 5, int y = 5)
@@ -100,17 +86,6 @@ int Alpha(HWND window)
         return -1;
     return alpha;
 }
-
-std::u16string RunValue()
-{
-    char16_t text[1100] = {};
-    DWORD size = sizeof text - sizeof(char16_t);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
-        return std::u16string();
-    return text;
-}
-
-void DeleteRunValue() { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValue); }
 
 // While it lives nobody may set a value under the Run key, as on a machine
 // whose policy keeps programs out of the start-up list.

@@ -14,9 +14,6 @@ using namespace apptest;
 
 namespace {
 
-const char16_t kRunKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char16_t kRunValue[] = u"BrenvaltoStartUpAutoRun";
-
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 std::string Trim(const std::string& s)
@@ -67,17 +64,6 @@ Pairs FirstRunGpuSection(int tempTarget)
     }
     return keys;
 }
-
-std::u16string RunValue()
-{
-    char16_t text[1100] = {};
-    DWORD size = sizeof text - sizeof(char16_t);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
-        return std::u16string();
-    return text;
-}
-
-void DeleteRunValue() { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValue); }
 
 // Two GPUs with the per-fan coolers interface, default temperature targets
 // 83 and 87 degrees (1/256 degree in the policies).
