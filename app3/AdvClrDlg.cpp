@@ -9,16 +9,6 @@ namespace {
 constexpr int kWidth = 1000, kHeight = 470;
 constexpr gfx::ARGB kWhite = 0xFFFFFFFF;
 
-// Opacity from the page's Transparence flag and TransPercent index;
-// opaque when off or out of range.
-void ApplyOpacity(CWnd& window, int transparence, int transPercent)
-{
-    if (transparence && transPercent >= 0 && transPercent <= 9)
-        SetWindowTransparency(transPercent * 10 + 10, window.m_hWnd);
-    else
-        window.ModifyStyleEx(WS_EX_LAYERED, 0);
-}
-
 // What both windows do when they are made: the size, the skin and
 // dragging by the background.
 void SkinColourWindow(CBkDialogST& window, UINT background)
@@ -40,7 +30,7 @@ bool ShowOverMainWindow(CBkDialogST& window, UINT templateId, CWnd* mainWindow, 
         return false;
     if (!window.m_hWnd && !window.Create(templateId, mainWindow))
         return false;
-    ApplyOpacity(window, transparence, transPercent);
+    ApplyWindowOpacity(window.m_hWnd, transparence, transPercent);
     RECT r = {};
     ::GetWindowRect(mainWindow->m_hWnd, &r);
     window.SetWindowPos(HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);

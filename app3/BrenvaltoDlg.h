@@ -22,6 +22,7 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
 class CAdvanceDlg;
 class CLedEDlg;
 class CFanAdvDlg;
+class CMoreSetDlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
 public:
@@ -184,6 +185,8 @@ public:
     CLedEDlg* LedEDlg = nullptr;
     // The fan-curve window, made at start-up; its window on first show.
     CFanAdvDlg* FanAdvDlg = nullptr;
+    // The more-settings window, created hidden at start-up.
+    CMoreSetDlg* MoreSetDlg = nullptr;
 
     int GpuLightingKind[4] = {};
 
@@ -282,6 +285,8 @@ private:
     // rectangle with the others hidden (0: all hidden) and brought to the
     // current GPU.
     void OpenMoreSettings();
+    // The GPU switch: the more-settings window's monitor takes the card.
+    void RefreshMoreSettings();
     void OpenScanner(const RECT& where, const std::u16string& message);
     int CheckIapBoard();
     void ShowLightingPage(int kind);

@@ -188,8 +188,7 @@ BOOL CLedEDlg::OnInitDialog()
     ActivateEasyMoveMode(TRUE);
     BuildPage();
     ReadState(0);
-    if (Transparence && TransPercent <= 9)
-        SetWindowTransparency(TransPercent * 10 + 10, m_hWnd);
+    ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
     if (LayoutType != 2)
         SetTimer(kPstateTimer, 1000);
     return TRUE;

@@ -27,13 +27,10 @@ void CBrenvaltoDlg::RefreshLightingPage(int) {}
 // The controller firmware check of a GPU switch; non-zero: an update
 // board, whose controller is not probed. None is recognised yet.
 int CBrenvaltoDlg::CheckIapBoard() { return 0; }
-// The more-settings window over the main window; the scanner dialog,
-// prepared for a new scan, in the given rectangle.
-void CBrenvaltoDlg::OpenMoreSettings() {}
+// The scanner dialog, prepared for a new scan, in the given rectangle.
 void CBrenvaltoDlg::OpenScanner(const RECT&, const std::u16string&) {}
 // Timer 5's generation-A lighting restore from the configuration file.
 void CBrenvaltoDlg::RestoreLightingFromConfig() {}
-void CBrenvaltoDlg::CreateMoreSettingsWindow() {}
 void CBrenvaltoDlg::CreateScannerDialog() {}
 void CBrenvaltoDlg::CreateLedEPageHidden() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}

@@ -269,6 +269,11 @@ void DrawShape(gfx::Graphics& g, const Row& row, char look)
         g.FillPolygon(gfx::SolidBrush(Color(0xFF14171C)), stem, 3);
         g.FillEllipse(gfx::SolidBrush(Color(0xFF14171C)), cx - 12, cy - 12, 24, 24);
         g.FillEllipse(gfx::SolidBrush(Color(0xFFFFFFFF)), cx - 10.5f, cy - 10.5f, 21, 21);
+    } else if (shape == "panel") {
+        // A chart's plot area: framed, with three faint grid lines.
+        FillRound(g, 0xFF181C22, kEdge, 0, 0, fw, fh, 4);
+        for (int i = 1; i < 4; ++i)
+            g.DrawLine(gfx::Pen(Color(0xFF262D36), 1), 2.0f, fh * i / 4, fw - 2, fh * i / 4);
     }
 }
 
@@ -289,6 +294,27 @@ void DrawGrid(gfx::Graphics& g, const Row& row)
     }
 }
 
+
+// labels="x,y,TEXT|x,y,TEXT...": captions and lines of text printed on a
+// background at labelsize pixels (13 unless given).
+void DrawLabels(gfx::Graphics& g, const Row& row)
+{
+    const std::string all = row.Param("labels");
+    const float size = std::stof(row.Param("labelsize", "13"));
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('|', start);
+        if (end == std::string::npos) end = all.size();
+        const std::string item = all.substr(start, end - start);
+        start = end + 1;
+        const size_t a = item.find(','), b = a == std::string::npos ? a : item.find(',', a + 1);
+        if (b == std::string::npos) continue;
+        const float x = std::stof(item.substr(0, a)), y = std::stof(item.substr(a + 1, b - a - 1));
+        Text(g, item.substr(b + 1), kText, gfx::RectF(x, y, float(row.width) - x - 8, size * 1.6f), size,
+             Gdiplus::StringAlignmentNear);
+    }
+}
+
 void DrawBackground(gfx::Graphics& g, const Row& row, ARGB key)
 {
     const float w = float(row.width), h = float(row.height);
@@ -305,8 +331,10 @@ void DrawBackground(gfx::Graphics& g, const Row& row, ARGB key)
         gfx::GraphicsPath frame;
         RoundRect(frame, 1.5f, 1.5f, w - 3, h - 3, 9);
         g.DrawPath(gfx::Pen(Color(kEdge), 1), frame);
-        g.FillRectangle(gfx::SolidBrush(Color(kAccent)), 14, 30, w - 28, 2);
+        // rule=0: no accent line under the title.
+        if (row.Param("rule") != "0") g.FillRectangle(gfx::SolidBrush(Color(kAccent)), 14, 30, w - 28, 2);
         Text(g, row.Param("text"), kAccent, gfx::RectF(14, 6, w - 60, 22), 14, Gdiplus::StringAlignmentNear);
+        DrawLabels(g, row);
         return;
     }
     // The main window: a rectangle, fully opaque.

@@ -54,17 +54,6 @@ std::vector<std::string> Frames(const AppUnderTest& app, size_t from)
     return out;
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 10000)
-{
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Pump(50);
-    }
-    return true;
-}
-
 std::string Hex(const std::vector<int>& bytes)
 {
     static const char kDigits[] = "0123456789abcdef";
