@@ -21,6 +21,8 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
 
 class CAdvanceDlg;
 class CLedEDlg;
+class CFanAdvDlg;
+class CMoreSetDlg;
 class CScanerDlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
@@ -182,6 +184,10 @@ public:
     // when first needed.
     CAdvanceDlg* AdvanceDlg = nullptr;
     CLedEDlg* LedEDlg = nullptr;
+    // The fan-curve window, made at start-up; its window on first show.
+    CFanAdvDlg* FanAdvDlg = nullptr;
+    // The more-settings window, created hidden at start-up.
+    CMoreSetDlg* MoreSetDlg = nullptr;
     // The scanner dialog, made at start-up; its window on first opening.
     CScanerDlg* ScanerDlg = nullptr;
 
@@ -282,6 +288,8 @@ private:
     // rectangle with the others hidden (0: all hidden) and brought to the
     // current GPU.
     void OpenMoreSettings();
+    // The GPU switch: the more-settings window's monitor takes the card.
+    void RefreshMoreSettings();
     void OpenScanner(const RECT& where, const std::u16string& message);
     int CheckIapBoard();
     void ShowLightingPage(int kind);
@@ -300,6 +308,9 @@ private:
     void LedAShowSettings();
     // The fan-curve window's editor gets the shown fan's point curve.
     void RefreshFanCurveEditor();
+    // The fan-curve window gets fan 0 or 1's curves; an existing window's
+    // editor, labels and mode show them.
+    void HandFanCurveToWindow(int fan);
     void CreatePanels();
     void CreateLightingPages();
     // The generation-E page: opened over the main window by the lighting

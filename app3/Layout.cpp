@@ -282,6 +282,8 @@ void CBrenvaltoDlg::SelectGpu()
         RefreshLedEPage();
     DialogLock.Unlock();
 
+    RefreshMoreSettings();
+
     // Kind 0 ends here too: the lighting button released and disabled.
     OnTuningPanel();
     ApplyStoredFanSettings(0);

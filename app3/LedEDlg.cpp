@@ -158,6 +158,8 @@ CLedEDlg::CLedEDlg(CWnd* mainWindow)
     MapCommand(IDC_LEDE_MIN, BN_CLICKED, [this] { OnWindowCommand(IDC_MINIMIZE); });
     MapCommand(IDC_LEDE_CLOSE, BN_CLICKED, [this] { OnWindowCommand(IDC_CLOSE); });
     SetSwallowEnterEscape(TRUE);
+    ColourWindow.SetCompanion(this, this, ColorPickerViewHolder::PageE);
+    DualColourWindow.SetCompanion(this);
 }
 
 CLedEDlg::~CLedEDlg() = default;
@@ -186,8 +188,7 @@ BOOL CLedEDlg::OnInitDialog()
     ActivateEasyMoveMode(TRUE);
     BuildPage();
     ReadState(0);
-    if (Transparence && TransPercent <= 9)
-        SetWindowTransparency(TransPercent * 10 + 10, m_hWnd);
+    ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
     if (LayoutType != 2)
         SetTimer(kPstateTimer, 1000);
     return TRUE;
@@ -197,6 +198,7 @@ void CLedEDlg::SetTransparency(int index, int enabled)
 {
     TransPercent = index;
     Transparence = enabled;
+    PassOpacityToColourWindows();
 }
 
 void CLedEDlg::OnMove(int x, int y)

@@ -27,17 +27,7 @@ void CBrenvaltoDlg::RefreshLightingPage(int) {}
 // The controller firmware check of a GPU switch; non-zero: an update
 // board, whose controller is not probed. None is recognised yet.
 int CBrenvaltoDlg::CheckIapBoard() { return 0; }
-// The more-settings window over the main window.
-void CBrenvaltoDlg::OpenMoreSettings() {}
-// The fan-curve window's editor takes the shown fan's point curve when the
-// window exists and that fan follows its curve.
-void CBrenvaltoDlg::RefreshFanCurveEditor() {}
 // Timer 5's generation-A lighting restore from the configuration file.
 void CBrenvaltoDlg::RestoreLightingFromConfig() {}
-void CBrenvaltoDlg::CreateMoreSettingsWindow() {}
-void CBrenvaltoDlg::CreateFanCurveWindow() {}
 void CBrenvaltoDlg::CreateLedEPageHidden() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}
-// The fan-curve window: created, placed and shown, with the shown fan's
-// points.
-void CBrenvaltoDlg::ShowFanCurveWindow() {}

@@ -51,7 +51,7 @@ std::vector<int> ManualLevels(const std::vector<LevelSet>& sets)
 // `mode` at `speed` on the straight step curve.
 std::string FanConfig(int mode, int speed)
 {
-    return "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", mode, speed);
+    return ProgramSection() + FanKeys("GPU_0_Default", mode, speed);
 }
 
 } // namespace
@@ -127,7 +127,7 @@ TEST(FanControl, ManualStoresTheSliderLevelAndKeepsItAtExit)
 // the fourth, at 70 %; at exit both go back to the driver.
 TEST(FanControl, EachFanFollowsItsOwnCurve)
 {
-    std::string config = "[Brenvalto]\r\nInitialized=1\r\n[GPU_0_Default]\r\n"
+    std::string config = ProgramSection() + "[GPU_0_Default]\r\n"
                          "Fan1Mode=2\r\nFan1Speed=0\r\nFan2Mode=2\r\nFan2Speed=0\r\n";
     for (int k = 0; k < 10; ++k) {
         config += "FanSpeedX" + std::to_string(k) + "=" + std::to_string(k + 1) + "\r\n";
@@ -182,7 +182,7 @@ TEST(FanControl, PointCurveIsWrittenToTheDriver)
         {"maximum known", "", "5376:16384:750,12800:32768:1500,19200:52428:2400"},
         {"maximum unknown", "status.NvPriv_GPU_GetFanCoolersInfo = -5\n", "5376:16384:0,12800:32768:0,19200:52428:0"},
     };
-    std::string config = "[Brenvalto]\r\nInitialized=1\r\n[GPU_0_Default]\r\n"
+    std::string config = ProgramSection() + "[GPU_0_Default]\r\n"
                          "Fan1Mode=2\r\nFan1Speed=0\r\nFan2Mode=0\r\nFan2Speed=0\r\n"
                          "FanPointTj0=45\r\nFanPointRpm0=161\r\nFanPointTj1=106\r\nFanPointRpm1=107\r\n"
                          "FanPointTj2=159\r\nFanPointRpm2=43\r\n";

@@ -170,7 +170,7 @@ i2c.90.status = 02 00 00 00 00 00 00 00 00 00
 
 std::string CurveConfig()
 {
-    return "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 2, 0) + FanKeys("GPU_1_Default", 2, 0);
+    return ProgramSection() + FanKeys("GPU_0_Default", 2, 0) + FanKeys("GPU_1_Default", 2, 0);
 }
 
 int Field(const std::string& line, const std::string& name)

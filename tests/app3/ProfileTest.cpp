@@ -61,7 +61,7 @@ TEST(Profiles, SaveWritesProfileAndStartSectionAndAppliesNothing)
     // Stored values that differ from the panel's (offset 0, power 100,
     // temperature 83).
     const std::string stored = "TempTarget=70\r\nPower=60\r\nCoreOffset=5\r\n";
-    std::string config = "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 0, 0, 0) +
+    std::string config = ProgramSection() + FanKeys("GPU_0_Default", 0, 0, 0, 0) +
                          "[GPU_0_Start_OC]\r\n" + stored + "[GPU_0_Profile1]\r\n" + stored +
                          "[GPU_0_Profile2]\r\n" + stored;
     AppUnderTest app;
@@ -114,7 +114,7 @@ TEST(Profiles, SaveWritesProfileAndStartSectionAndAppliesNothing)
 // nothing into effect (no zero offsets, power or temperature).
 TEST(Profiles, LoadNeedsAChosenProfileAndAReadableFile)
 {
-    std::string config = "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 0, 0, 0) +
+    std::string config = ProgramSection() + FanKeys("GPU_0_Default", 0, 0, 0, 0) +
                          FanKeys("GPU_0_Profile1", 0, 0, 0, 0) +
                          "CoreOffset=100\r\nMemOffset=0\r\nPower=105\r\nTempTarget=85\r\nOverVolt=0\r\n";
     AppUnderTest app;
@@ -162,7 +162,7 @@ TEST(Profiles, LoadTouchesTheSecondFanOnlyOnATwoFanBoard)
     };
     for (const Case& c : {Case{1, "0", "45"}, Case{2, "1", "70"}}) {
         SCOPED_TRACE(c.fans);
-        std::string config = "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 0, 0, 45) +
+        std::string config = ProgramSection() + FanKeys("GPU_0_Default", 0, 0, 0, 45) +
                              FanKeys("GPU_0_Profile3", 1, 60, 1, 70);
         AppUnderTest app;
         HWND main = StartWith(app, "[gpu]\npci.device = 0x2204\nfans = " + std::to_string(c.fans) + "\n",
