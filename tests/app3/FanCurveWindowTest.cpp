@@ -133,7 +133,7 @@ TEST(FanCurveWindow, StepCurveClickedClosedAppliedAndReset)
 {
     AppUnderTest app;
     auto [main, window] =
-        StartAndOpen(app, kStepCard, kStepConfig, "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 40));
+        StartAndOpen(app, kStepCard, kStepConfig, ProgramSection() + FanKeys("GPU_0_Default", 0, 40));
     ASSERT_NE(nullptr, window);
     EXPECT_EQ(main, GetWindow(window, GW_OWNER));
     RECT m = {}, w = {};
@@ -285,7 +285,7 @@ TEST(FanCurveWindow, FanSelectionGivesTheWindowThatFansStepCurve)
     const char16_t* name = u"Brenvalto_DID2204.cfg";
     AppUnderTest app;
     auto [main, window] = StartAndOpen(app, "[gpu]\npci.device = 0x2204\nfans = 2\nthermal.temperature = 45\n", name,
-                                       "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 2, 0, 2, 0));
+                                       ProgramSection() + FanKeys("GPU_0_Default", 2, 0, 2, 0));
     ASSERT_NE(nullptr, window);
     HWND gauge = GetDlgItem(main, IDC_FAN_GAUGE);
     Mouse(gauge, WM_LBUTTONDOWN, 90, 135); // fan 2's picture
@@ -369,7 +369,7 @@ TEST(FanCurveWindow, GpuSwitchOpensNoWindowAndUpdatesAnOpenOne)
 TEST(FanCurveWindow, RemoteCurveSetUpdatesAnOpenWindowOnly)
 {
     AppUnderTest app;
-    HWND main = StartWith(app, kStepCard, kStepConfig, "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 2, 0));
+    HWND main = StartWith(app, kStepCard, kStepConfig, ProgramSection() + FanKeys("GPU_0_Default", 2, 0));
     ASSERT_NE(nullptr, main);
     phone::PhoneClient phone;
     bool open = false;

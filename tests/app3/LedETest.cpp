@@ -479,8 +479,7 @@ TEST_F(LedEPage, TheCustomColourOfTheBridgeTabGoesToTheBridgeOfGpuZero)
 TEST_F(LedEPage, TheCustomPairWindowSendsEachWheelsOwnColourAndDragsThePageAlong)
 {
     ASSERT_TRUE(app.Install());
-    ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID2204.cfg", "[Brenvalto]\r\nInitialized=1\r\nTransparence=1\r\n"
-                                                         "TransPercent=5\r\n"));
+    ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID2204.cfg", ProgramSection("Transparence=1\r\nTransPercent=5\r\n")));
     ASSERT_NO_FATAL_FAILURE(Start(Scenario("K363E")));
     // After Default: Idle's sync zone 5 in DUET, both colours blue.
     size_t from = app.JournalLines().size();
