@@ -355,35 +355,27 @@ void DrawIcon(gfx::Graphics& g, int s, const Row& row)
     Glyph(g, row.Param("glyph", "fan"), kAccentHot, fs * 0.1f, fs * 0.1f, fs * 0.8f);
 }
 
-// 32-bit icon images with an AND mask, one per size.
-bool WriteIco(const std::string& path, const Row& row)
+// An icon file of 32-bit images with an AND mask (set where a pixel is
+// fully transparent), one image per picture, in the given order.
+bool WriteIcoImages(const std::string& path, const std::vector<Pixels>& pictures)
 {
-    std::vector<int> sizes = {16, 32, 48};
     std::vector<std::vector<BYTE>> images;
-    for (int s : sizes) {
-        gfx::Bitmap bitmap(s, s);
-        {
-            gfx::Graphics g(bitmap);
-            g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-            DrawIcon(g, s, row);
-        }
-        Pixels px;
-        if (!Read(bitmap, px)) return false;
+    for (const Pixels& px : pictures) {
         std::vector<BYTE> img;
         BITMAPINFOHEADER info = {};
         info.biSize = sizeof(info);
-        info.biWidth = s;
-        info.biHeight = 2 * s;
+        info.biWidth = px.w;
+        info.biHeight = 2 * px.h;
         info.biPlanes = 1;
         info.biBitCount = 32;
         Put(img, info);
-        for (int y = s - 1; y >= 0; --y)
-            for (int x = 0; x < s; ++x) Put(img, px.argb[size_t(y) * size_t(s) + size_t(x)]);
-        const int maskStride = ((s + 31) / 32) * 4;
-        for (int y = s - 1; y >= 0; --y) {
+        for (int y = px.h - 1; y >= 0; --y)
+            for (int x = 0; x < px.w; ++x) Put(img, px.argb[size_t(y) * size_t(px.w) + size_t(x)]);
+        const int maskStride = ((px.w + 31) / 32) * 4;
+        for (int y = px.h - 1; y >= 0; --y) {
             std::vector<BYTE> line(size_t(maskStride), 0);
-            for (int x = 0; x < s; ++x)
-                if ((px.argb[size_t(y) * size_t(s) + size_t(x)] >> 24) == 0) line[size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+            for (int x = 0; x < px.w; ++x)
+                if ((px.argb[size_t(y) * size_t(px.w) + size_t(x)] >> 24) == 0) line[size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
             img.insert(img.end(), line.begin(), line.end());
         }
         images.push_back(std::move(img));
@@ -391,11 +383,12 @@ bool WriteIco(const std::string& path, const Row& row)
     std::vector<BYTE> out;
     Put<WORD>(out, 0);
     Put<WORD>(out, 1);
-    Put<WORD>(out, WORD(sizes.size()));
-    DWORD offset = DWORD(6 + 16 * sizes.size());
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        out.push_back(BYTE(sizes[i]));
-        out.push_back(BYTE(sizes[i]));
+    Put<WORD>(out, WORD(pictures.size()));
+    DWORD offset = DWORD(6 + 16 * pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        // 0 stands for 256.
+        out.push_back(BYTE(pictures[i].w));
+        out.push_back(BYTE(pictures[i].h));
         out.push_back(0);
         out.push_back(0);
         Put<WORD>(out, 1);
@@ -406,6 +399,24 @@ bool WriteIco(const std::string& path, const Row& row)
     }
     for (auto& img : images) out.insert(out.end(), img.begin(), img.end());
     return SaveBytes(path, out);
+}
+
+// The program icon in three sizes.
+bool WriteIco(const std::string& path, const Row& row)
+{
+    std::vector<Pixels> pictures;
+    for (int s : {16, 32, 48}) {
+        gfx::Bitmap bitmap(s, s);
+        {
+            gfx::Graphics g(bitmap);
+            g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+            DrawIcon(g, s, row);
+        }
+        Pixels px;
+        if (!Read(bitmap, px)) return false;
+        pictures.push_back(std::move(px));
+    }
+    return WriteIcoImages(path, pictures);
 }
 
 bool ParseRow(const std::string& line, Row& row)
@@ -441,8 +452,12 @@ bool EndsWith(const std::string& s, const std::string& tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Edition 2's shapes (pictures2.txt).
+#include "art/Edition2Art.inc"
+
 bool Produce(const Row& row, const std::string& pngDir, const std::string& resDir)
 {
+    if (row.shape.rfind("e2", 0) == 0) return ProduceEdition2(row, pngDir, resDir);
     if (EndsWith(row.name, ".ico")) return WriteIco(resDir + "/" + row.name, row);
     if (EndsWith(row.name, ".bmp")) {
         gfx::Bitmap bitmap(row.width, row.height);

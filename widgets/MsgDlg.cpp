@@ -1,6 +1,7 @@
 #include "framework/WinHeaders.h"
 #include "widgets/MsgDlg.h"
 #include "widgets/WindowHelpers.h"
+#include "gdi/TextFit.h"
 #include "res3/widgets_ids.h"
 
 namespace {
@@ -80,18 +81,8 @@ void CMsgDlg::FitMessageFont()
 {
     CWnd* text = GetDlgItem(IDC_MSG_TEXT);
     if (!text) return;
-    HDC dc = ::GetDC(text->m_hWnd);
-    HFONT font = nullptr;
-    for (int pixels = kFacePixels; pixels >= kSmallestPixels; --pixels) {
-        if (font) DeleteObject(font);
-        font = CreateFaceFont(u"Tungsten", pixels);
-        HGDIOBJ old = SelectObject(dc, font);
-        RECT box = {0, 0, kTextWidth, 0};
-        DrawTextW(dc, m_message.GetString(), m_message.GetLength(), &box, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
-        SelectObject(dc, old);
-        if (box.bottom <= kTextHeight && box.right <= kTextWidth) break;
-    }
-    ::ReleaseDC(text->m_hWnd, dc);
+    HFONT font =
+        CreateFittingFont(u"Tungsten", kFacePixels, kSmallestPixels, m_message.Str(), kTextWidth, kTextHeight);
     if (!font) return;
     text->SetFont(font);
     if (m_font) DeleteObject(m_font);
