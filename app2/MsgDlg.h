@@ -3,22 +3,18 @@
 // 85 % opaque. DoModal gives 1 for OK, 2 for No, Close or Escape.
 #pragma once
 #include "framework/WinHeaders.h"
-#include "framework/BkDialogST.h"
+#include "gdi/MsgDlgBase.h"
 #include "kit2/ButtonST.h"
 
 namespace brv2 {
 
-enum MsgDlgKind { MsgDlgQuestion = 1, MsgDlgNotice = 2 };
+using ::MsgDlgKind;
+using ::MsgDlgNotice;
+using ::MsgDlgQuestion;
 
-class CMsgDlg : public CBkDialogST {
+class CMsgDlg : public CMsgDlgBase {
 public:
-    // Other kinds keep the template's buttons as they are. No parent: the
-    // owner is the active window.
     explicit CMsgDlg(int kind);
-    ~CMsgDlg() override;
-
-    // Before DoModal.
-    void SetMessage(const CString& text);
 
     static constexpr int kWidth = 500;
     static constexpr int kHeight = 222;
@@ -27,22 +23,13 @@ public:
     // The message area.
     static constexpr RECT kTextArea = {130, 30, 450, 130};
 
-    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
 
 protected:
-    HBRUSH OnCtlColor(HDC dc, CWnd* wnd, UINT ctlType) override;
+    void SetUpButtons(int kind) override;
 
 private:
-    void SetButtonImages();
-    void ShowLayoutButtons(int kind);
-    void FitMessageFont();
-
-    CString m_resourcesFolder;
-    CString m_message;
     CButtonST m_ok, m_close, m_no;
-    int m_layout;
-    HFONT m_font = nullptr;
 };
 
 }  // namespace brv2

@@ -7,6 +7,7 @@
 // writes one file: N name.png, H name_H.png, D name_D.png.
 #include "framework/WinHeaders.h"
 #include "framework/gdiplus/Gfx.h"
+#include "art/IcoFile.h"
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -282,10 +283,7 @@ void DrawBackground(gfx::Graphics& g, const Row& row, ARGB key)
     (void)key;
 }
 
-struct Pixels {
-    std::vector<DWORD> argb;   // top row first
-    int w = 0, h = 0;
-};
+using Pixels = ico::Image;
 
 bool Read(gfx::Bitmap& bitmap, Pixels& out)
 {
@@ -355,50 +353,9 @@ void DrawIcon(gfx::Graphics& g, int s, const Row& row)
     Glyph(g, row.Param("glyph", "fan"), kAccentHot, fs * 0.1f, fs * 0.1f, fs * 0.8f);
 }
 
-// An icon file of 32-bit images with an AND mask (set where a pixel is
-// fully transparent), one image per picture, in the given order.
 bool WriteIcoImages(const std::string& path, const std::vector<Pixels>& pictures)
 {
-    std::vector<std::vector<BYTE>> images;
-    for (const Pixels& px : pictures) {
-        std::vector<BYTE> img;
-        BITMAPINFOHEADER info = {};
-        info.biSize = sizeof(info);
-        info.biWidth = px.w;
-        info.biHeight = 2 * px.h;
-        info.biPlanes = 1;
-        info.biBitCount = 32;
-        Put(img, info);
-        for (int y = px.h - 1; y >= 0; --y)
-            for (int x = 0; x < px.w; ++x) Put(img, px.argb[size_t(y) * size_t(px.w) + size_t(x)]);
-        const int maskStride = ((px.w + 31) / 32) * 4;
-        for (int y = px.h - 1; y >= 0; --y) {
-            std::vector<BYTE> line(size_t(maskStride), 0);
-            for (int x = 0; x < px.w; ++x)
-                if ((px.argb[size_t(y) * size_t(px.w) + size_t(x)] >> 24) == 0) line[size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
-            img.insert(img.end(), line.begin(), line.end());
-        }
-        images.push_back(std::move(img));
-    }
-    std::vector<BYTE> out;
-    Put<WORD>(out, 0);
-    Put<WORD>(out, 1);
-    Put<WORD>(out, WORD(pictures.size()));
-    DWORD offset = DWORD(6 + 16 * pictures.size());
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        // 0 stands for 256.
-        out.push_back(BYTE(pictures[i].w));
-        out.push_back(BYTE(pictures[i].h));
-        out.push_back(0);
-        out.push_back(0);
-        Put<WORD>(out, 1);
-        Put<WORD>(out, 32);
-        Put<DWORD>(out, DWORD(images[i].size()));
-        Put<DWORD>(out, offset);
-        offset += DWORD(images[i].size());
-    }
-    for (auto& img : images) out.insert(out.end(), img.begin(), img.end());
-    return SaveBytes(path, out);
+    return SaveBytes(path, ico::Encode(pictures));
 }
 
 // The program icon in three sizes.

@@ -137,11 +137,8 @@ LRESULT CBitmapSlider::OnNcHitTest(CPoint)
 
 void CBitmapSlider::OnPaint()
 {
-    CPaintDC paint(this);
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    CMemoryDC dc(paint, client);
-    PaintParentBackground(m_hWnd, dc);
+    CParentBackedPaintDC dc(this);
+    const RECT& client = dc.Client();
 
     HDC mem = CreateCompatibleDC(dc);
     const int thumbLeft = ThumbLeft(m_pos);

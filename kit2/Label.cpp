@@ -89,11 +89,8 @@ BOOL CLabel::OnEraseBkgnd(HDC) { return TRUE; }
 
 void CLabel::OnPaint()
 {
-    CPaintDC paint(this);
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    CMemoryDC dc(paint, client);
-    PaintParentBackground(m_hWnd, dc);
+    CParentBackedPaintDC dc(this);
+    RECT client = dc.Client();
 
     const DWORD style = GetStyle();
     UINT format = 0;

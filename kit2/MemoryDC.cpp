@@ -39,3 +39,16 @@ void PaintParentBackground(HWND window, HDC dc)
     SendMessageW(parent, WM_ERASEBKGND, WPARAM(dc), 0);
     SetWindowOrgEx(dc, previous.x, previous.y, nullptr);
 }
+
+RECT CParentBackedPaintDC::ClientOf(CWnd* control)
+{
+    RECT client = {};
+    ::GetClientRect(control->m_hWnd, &client);
+    return client;
+}
+
+CParentBackedPaintDC::CParentBackedPaintDC(CWnd* control)
+    : m_paint(control), m_client(ClientOf(control)), m_memory(m_paint, m_client)
+{
+    PaintParentBackground(control->m_hWnd, m_memory);
+}

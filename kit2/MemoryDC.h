@@ -2,6 +2,7 @@
 // rectangle of a target DC, and the parent's background under a control.
 #pragma once
 #include "framework/WinHeaders.h"
+#include "framework/Wnd.h"
 
 // Drawing goes to an off-screen bitmap in the target's own coordinates and
 // is copied to the target when the object ends. When no bitmap can be made
@@ -29,3 +30,20 @@ private:
 // into dc, which is in the window's client coordinates. Nothing without a
 // parent.
 void PaintParentBackground(HWND window, HDC dc);
+
+// The WM_PAINT of a control drawn over its parent: a memory DC over the
+// client area that holds the parent's background to begin with and reaches
+// the screen when the object ends.
+class CParentBackedPaintDC {
+public:
+    explicit CParentBackedPaintDC(CWnd* control);
+    operator HDC() const { return m_memory; }
+    const RECT& Client() const { return m_client; }
+
+private:
+    static RECT ClientOf(CWnd* control);
+
+    CPaintDC m_paint;
+    RECT m_client;
+    CMemoryDC m_memory;
+};

@@ -1,5 +1,6 @@
 #include "framework/WinHeaders.h"
 #include "Kit2TestSupport.h"
+#include "art/IcoFile.h"
 #include <cstdlib>
 #include <vector>
 
@@ -58,51 +59,19 @@ std::u16string TempFolder()
     return folder;
 }
 
-template <class T>
-void Put(std::vector<BYTE>& out, T value)
-{
-    const BYTE* p = reinterpret_cast<const BYTE*>(&value);
-    out.insert(out.end(), p, p + sizeof(T));
-}
-
 }  // namespace
 
 std::u16string MakeIconFile(const char16_t* name, int width, int height, COLORREF colour, int rim)
 {
-    std::vector<BYTE> image;
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = 2 * height;
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    Put(image, info);
-    for (int y = height - 1; y >= 0; --y)
-        for (int x = 0; x < width; ++x) {
-            const bool inside = x >= rim && y >= rim && x < width - rim && y < height - rim;
-            DWORD argb = (DWORD(GetRValue(colour)) << 16) | (DWORD(GetGValue(colour)) << 8) | GetBValue(colour);
-            Put(image, inside ? argb | 0xFF000000u : 0u);
-        }
-    const int maskStride = ((width + 31) / 32) * 4;
-    for (int y = height - 1; y >= 0; --y) {
-        std::vector<BYTE> line(size_t(maskStride), 0);
+    ico::Image image;
+    image.w = width;
+    image.h = height;
+    const DWORD argb = 0xFF000000u | (DWORD(GetRValue(colour)) << 16) | (DWORD(GetGValue(colour)) << 8) |
+                       GetBValue(colour);
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (!(x >= rim && y >= rim && x < width - rim && y < height - rim)) line[size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
-        image.insert(image.end(), line.begin(), line.end());
-    }
-    std::vector<BYTE> file;
-    Put<WORD>(file, 0);
-    Put<WORD>(file, 1);
-    Put<WORD>(file, 1);
-    file.push_back(BYTE(width));
-    file.push_back(BYTE(height));
-    file.push_back(0);
-    file.push_back(0);
-    Put<WORD>(file, 1);
-    Put<WORD>(file, 32);
-    Put<DWORD>(file, DWORD(image.size()));
-    Put<DWORD>(file, 22);
-    file.insert(file.end(), image.begin(), image.end());
+            image.argb.push_back(x >= rim && y >= rim && x < width - rim && y < height - rim ? argb : 0u);
+    const std::vector<BYTE> file = ico::Encode({image});
 
     std::u16string path = TempFolder() + name;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

@@ -1,5 +1,6 @@
 #include "framework/WinHeaders.h"
 #include "Kit2TestSupport.h"
+#include "tests/support/SkinnedWindow.h"
 #include "app2/MsgDlg.h"
 #include "res2/msgdlg_ids.h"
 
@@ -19,10 +20,7 @@ struct Case {
 };
 
 struct Observed {
-    CRect window;
-    BYTE alpha = 0;
-    bool layered = false;
-    bool cornerCut = false, centreKept = false;
+    wtest::SkinnedWindow skin;
     bool visible[3] = {};   // OK, Close, No
     CRect rects[3];
     bool pictures[3] = {};
@@ -45,15 +43,7 @@ CRect ChildRect(HWND dialog, int id)
 void Observe(CMsgDlg& box, Observed& seen)
 {
     k2test::Repaint(box.m_hWnd);
-    box.GetWindowRect(&seen.window);
-    DWORD flags = 0;
-    seen.layered = GetLayeredWindowAttributes(box.m_hWnd, nullptr, &seen.alpha, &flags) && (flags & LWA_ALPHA);
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    if (GetWindowRgn(box.m_hWnd, region) != ERROR) {
-        seen.cornerCut = !PtInRegion(region, 0, 0);
-        seen.centreKept = PtInRegion(region, 250, 111);
-    }
-    DeleteObject(region);
+    seen.skin = wtest::LookAtSkinnedWindow(box.m_hWnd, {250, 111});
     for (int i = 0; i < 3; ++i) {
         HWND button = GetDlgItem(box.m_hWnd, kButtons[i]);
         seen.visible[i] = IsWindowVisible(button);
@@ -96,12 +86,12 @@ TEST_P(MsgDlg2Result, EndsWithTheButtonsCode)
     EXPECT_EQ(box.DoModal(), c.expected);
     EXPECT_FALSE(box.timedOut);
 
-    EXPECT_EQ(seen.window.Width(), 500);
-    EXPECT_EQ(seen.window.Height(), 222);
-    EXPECT_TRUE(seen.layered);
-    EXPECT_EQ(seen.alpha, 216);   // 85 %
-    EXPECT_TRUE(seen.cornerCut);
-    EXPECT_TRUE(seen.centreKept);
+    EXPECT_EQ(seen.skin.window.Width(), 500);
+    EXPECT_EQ(seen.skin.window.Height(), 222);
+    EXPECT_TRUE(seen.skin.layered);
+    EXPECT_EQ(seen.skin.alpha, 216);   // 85 %
+    EXPECT_TRUE(seen.skin.cornerCut);
+    EXPECT_TRUE(seen.skin.insideKept);
     const bool question = c.kind == brv2::MsgDlgQuestion;
     EXPECT_EQ(seen.visible[0], question);
     EXPECT_EQ(seen.visible[1], !question);
