@@ -3,6 +3,7 @@
 #include "framework/WinApp.h"
 #include "gdi/GdiHelpers.h"
 #include <algorithm>
+#include <cstdlib>
 
 CMeter::CMeter()
 {

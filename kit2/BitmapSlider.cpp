@@ -3,6 +3,7 @@
 #include "kit2/MemoryDC.h"
 #include "framework/WinApp.h"
 #include <algorithm>
+#include <cstdlib>
 
 CBitmapSlider::CBitmapSlider()
 {

@@ -3,6 +3,7 @@
 #include "kit2/MemoryDC.h"
 #include "gdi/GdiHelpers.h"
 #include <algorithm>
+#include <cstdlib>
 
 CLabel::CLabel()
 {
