@@ -41,8 +41,10 @@ inline std::vector<BYTE> Encode(const std::vector<Image>& pictures)
         const int maskStride = ((px.w + 31) / 32) * 4;
         for (int y = px.h - 1; y >= 0; --y) {
             std::vector<BYTE> line(size_t(maskStride), 0);
-            for (int x = 0; x < px.w; ++x)
-                if ((px.argb[size_t(y) * size_t(px.w) + size_t(x)] >> 24) == 0) line[size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+            for (int x = 0; x < px.w; ++x) {
+                const bool clear = (px.argb[size_t(y) * size_t(px.w) + size_t(x)] >> 24) == 0;
+                if (clear) line[size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+            }
             img.insert(img.end(), line.begin(), line.end());
         }
         images.push_back(std::move(img));
