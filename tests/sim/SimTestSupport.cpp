@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "sim/SimPaths.h"
 
@@ -94,7 +95,9 @@ bool ParseJsonObject(const std::string& s, JsonObject& object)
 
 std::string TempUnixPath(const std::string& name)
 {
-    return "/tmp/brv-sim-test-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+    // Wine numbers the processes of each wineserver alike, and test runs
+    // side by side have a wineserver each: the Unix process id tells them apart.
+    return "/tmp/brv-sim-test-" + std::to_string(getpid()) + "-" + name;
 }
 
 std::u16string Utf16(const std::string& text)
