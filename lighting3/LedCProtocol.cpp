@@ -217,38 +217,28 @@ void LedCLink::SendOnOff(bool on, int gpu)
     Bracket(false, 0, gpu);
 }
 
-void LedCLink::ResendIdleConfig(LedCLighting& lighting, bool zones)
+void LedCLink::LeaveWave(LedCLighting& lighting, int state, int closing, bool zones)
 {
-    LedCStateSettings& idle = lighting.States[RynIdle];
-    if (!idle.Wave)
+    LedCStateSettings& block = lighting.States[state];
+    if (!block.Wave)
         return;
-    idle.Wave = 0;
-    Bracket(true, RynIdle, Gpu);
+    block.Wave = 0;
+    Bracket(true, state, Gpu);
     Send(LedCConfigWord, {0, 0x03, 0xFF, 0}, Gpu);
     Send(LedCConfigWord, {0, High(kThreeZoneWords[0]), Low(kThreeZoneWords[0]), 1}, Gpu);
     Send(LedCConfigWord, {1, High(kThreeZoneWords[1]), Low(kThreeZoneWords[1]), 1}, Gpu);
-    Bracket(false, 0, Gpu);
+    Bracket(false, closing, Gpu);
     if (zones) {
-        SendStoredZone(lighting, RynIdle, RynLogo);
-        SendStoredZone(lighting, RynIdle, RynFront);
+        SendStoredZone(lighting, state, RynLogo);
+        SendStoredZone(lighting, state, RynFront);
     }
 }
 
+void LedCLink::ResendIdleConfig(LedCLighting& lighting, bool zones) { LeaveWave(lighting, RynIdle, 0, zones); }
+
 void LedCLink::ResendActiveConfig(LedCLighting& lighting)
 {
-    LedCStateSettings& active = lighting.States[RynActive];
-    if (!active.Wave)
-        return;
-    active.Wave = 0;
-    Bracket(true, RynActive, Gpu);
-    Send(LedCConfigWord, {0, 0x03, 0xFF, 0}, Gpu);
-    Send(LedCConfigWord, {0, High(kThreeZoneWords[0]), Low(kThreeZoneWords[0]), 1}, Gpu);
-    Send(LedCConfigWord, {1, High(kThreeZoneWords[1]), Low(kThreeZoneWords[1]), 1}, Gpu);
-    Bracket(false, RynActive, Gpu);
-    if (ResendActiveZones) {
-        SendStoredZone(lighting, RynActive, RynLogo);
-        SendStoredZone(lighting, RynActive, RynFront);
-    }
+    LeaveWave(lighting, RynActive, RynActive, ResendActiveZones);
 }
 
 bool LedCLink::SendDefault(LedCLighting& lighting, uint8_t variant)

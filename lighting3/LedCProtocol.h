@@ -168,6 +168,9 @@ private:
     void Bracket(bool open, int state, int gpu);
     void ThreeZoneWords(int gpu);
     void SendVariantConfiguration(uint8_t variant, int gpu);
+    // The three-zone words back in state's bracket (closed with closing),
+    // then its zones 0 and 1 when asked; only while its Wave flag is set.
+    void LeaveWave(LedCLighting& lighting, int state, int closing, bool zones);
     // The mode branch of a zone sequence with the colour to send.
     void SendModeFrames(int state, int zone, int mode, uint8_t red, uint8_t green, uint8_t blue,
                         uint8_t switchByte, int gpu);

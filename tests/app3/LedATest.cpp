@@ -24,17 +24,6 @@ std::string Card(const std::string& status, const std::string& name = "NVIDIA Ge
     return "[gpu]\nname = " + name + "\npci.device = 0x1B06\ni2c.90 = led-a\ni2c.90.status = " + status + "\n";
 }
 
-std::string Field(const std::string& line, const std::string& name)
-{
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos)
-        return std::string();
-    at += name.size() + 3;
-    if (line[at] == '"')
-        return line.substr(at + 1, line.find('"', at + 1) - at - 1);
-    return line.substr(at, line.find_first_of(",}", at) - at);
-}
-
 // The 4-byte commands to 0x90 register 0 since journal line from, as
 // "gpu:bytes", with their times; the probes' zero writes left out.
 struct Command {
@@ -45,9 +34,10 @@ std::vector<Command> Commands(const AppUnderTest& app, size_t from)
 {
     std::vector<Command> out;
     for (const auto& line : Calls(app, "NvAPI_I2CWrite", from)) {
-        const std::string data = Field(line, "data");
-        if (Field(line, "dev") == "90" && Field(line, "reg") == "00" && data.size() == 8 && data != "00000000")
-            out.push_back({Field(line, "gpu") + ":" + data, std::stoll(Field(line, "t"))});
+        const std::string data = JournalField(line, "data");
+        if (JournalField(line, "dev") == "90" && JournalField(line, "reg") == "00" && data.size() == 8 &&
+            data != "00000000")
+            out.push_back({JournalField(line, "gpu") + ":" + data, std::stoll(JournalField(line, "t"))});
     }
     return out;
 }
