@@ -260,6 +260,12 @@ void DrawShape(gfx::Graphics& g, const Row& row, char look)
         FillRound(g, on ? kAccent : kOffFill, on ? kAccentHot : kOffEdge, 0, 0, fw, fh, fh / 2);
         Text(g, on ? "ON" : "OFF", on ? 0xFF0E2A30 : kOffText,
              on ? gfx::RectF(4, 0, fw / 2, fh) : gfx::RectF(fw / 2 - 4, 0, fw / 2, fh), fh * 0.45f);
+    } else if (shape == "swatch") {
+        // A colour dot; the highlighted look rings it.
+        const ARGB fill = ParseColour(row.Param("fill"), kText);
+        if (look == 'H') g.DrawEllipse(gfx::Pen(Color(kAccentHot), 2), 1, 1, fw - 2, fh - 2);
+        g.FillEllipse(gfx::SolidBrush(Color(fill)), 3.5f, 3.5f, fw - 7, fh - 7);
+        g.DrawEllipse(gfx::Pen(Color(kEdge), 1), 3.5f, 3.5f, fw - 7, fh - 7);
     } else if (shape == "knob") {
         g.FillEllipse(gfx::SolidBrush(Color(0xFFF2F5F8)), 0.5f, 0.5f, fw - 1, fh - 1);
     } else if (shape == "pin") {

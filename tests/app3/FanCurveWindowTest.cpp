@@ -90,17 +90,6 @@ std::vector<std::string> StraightKeys()
     return out;
 }
 
-std::string JournalField(const std::string& line, const std::string& name)
-{
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos)
-        return "";
-    at += name.size() + 3;
-    if (line[at] == '"')
-        return line.substr(at + 1, line.find('"', at + 1) - at - 1);
-    return line.substr(at, line.find_first_of(",}", at) - at);
-}
-
 // Waits for a manual cooler level from journal line `from` on.
 bool WaitLevel(const AppUnderTest& app, int level, size_t from)
 {

@@ -22,25 +22,14 @@ namespace {
 
 const char16_t kPageCaption[] = u"Brenvalto Lighting";
 
-std::string Field(const std::string& line, const std::string& name)
-{
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos)
-        return std::string();
-    at += name.size() + 3;
-    if (line[at] == '"')
-        return line.substr(at + 1, line.find('"', at + 1) - at - 1);
-    return line.substr(at, line.find_first_of(",}", at) - at);
-}
-
 // Data of the I2C writes to device dev, register reg, from journal line from.
 std::vector<std::string> Writes(const AppUnderTest& app, const std::string& dev, const std::string& reg,
                                 size_t from)
 {
     std::vector<std::string> out;
     for (const auto& line : Calls(app, "NvAPI_I2CWrite", from))
-        if (Field(line, "dev") == dev && Field(line, "reg") == reg)
-            out.push_back(Field(line, "gpu") + ":" + Field(line, "data"));
+        if (JournalField(line, "dev") == dev && JournalField(line, "reg") == reg)
+            out.push_back(JournalField(line, "gpu") + ":" + JournalField(line, "data"));
     return out;
 }
 
@@ -307,8 +296,8 @@ std::vector<std::string> ReadGpus(const AppUnderTest& app, size_t from)
 {
     std::vector<std::string> out;
     for (const auto& line : Calls(app, "NvAPI_I2CRead", from))
-        if (Field(line, "dev") == "92")
-            out.push_back(Field(line, "gpu"));
+        if (JournalField(line, "dev") == "92")
+            out.push_back(JournalField(line, "gpu"));
     return out;
 }
 
