@@ -5,6 +5,7 @@
 #include "app3/BoardClassification.h"
 #include "app3/BrenvaltoDlg.h"
 #include "app3/OcTools.h"
+#include "gdi/TextFit.h"
 #include "nvapi/NvApi.h"
 #include "res3/scaner_ids.h"
 #include "widgets/MsgDlg.h"
@@ -96,8 +97,7 @@ void CScanerDlg::UpdateMessage()
     CWnd* text = GetDlgItem(IDC_SCANER_TEXT);
     if (!text)
         return;
-    HFONT font =
-        FitFaceFont(text->m_hWnd, u"Tungsten", kFacePixels, kSmallestPixels, m_message.Str(), kTextWidth, kTextHeight);
+    HFONT font = CreateFittingFont(u"Tungsten", kFacePixels, kSmallestPixels, m_message.Str(), kTextWidth, kTextHeight);
     if (font) {
         text->SetFont(font, FALSE);
         if (m_font)

@@ -8,6 +8,7 @@
 #include "framework/WinHeaders.h"
 #include "framework/gdiplus/Gfx.h"
 #include "gdi/Colour.h"
+#include "art/IcoFile.h"
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -259,6 +260,12 @@ void DrawShape(gfx::Graphics& g, const Row& row, char look)
         FillRound(g, on ? kAccent : kOffFill, on ? kAccentHot : kOffEdge, 0, 0, fw, fh, fh / 2);
         Text(g, on ? "ON" : "OFF", on ? 0xFF0E2A30 : kOffText,
              on ? gfx::RectF(4, 0, fw / 2, fh) : gfx::RectF(fw / 2 - 4, 0, fw / 2, fh), fh * 0.45f);
+    } else if (shape == "swatch") {
+        // A colour dot; the highlighted look rings it.
+        const ARGB fill = ParseColour(row.Param("fill"), kText);
+        if (look == 'H') g.DrawEllipse(gfx::Pen(Color(kAccentHot), 2), 1, 1, fw - 2, fh - 2);
+        g.FillEllipse(gfx::SolidBrush(Color(fill)), 3.5f, 3.5f, fw - 7, fh - 7);
+        g.DrawEllipse(gfx::Pen(Color(kEdge), 1), 3.5f, 3.5f, fw - 7, fh - 7);
     } else if (shape == "knob") {
         g.FillEllipse(gfx::SolidBrush(Color(0xFFF2F5F8)), 0.5f, 0.5f, fw - 1, fh - 1);
     } else if (shape == "pin") {
@@ -350,10 +357,7 @@ void DrawBackground(gfx::Graphics& g, const Row& row, ARGB key)
     (void)key;
 }
 
-struct Pixels {
-    std::vector<DWORD> argb;   // top row first
-    int w = 0, h = 0;
-};
+using Pixels = ico::Image;
 
 bool Read(gfx::Bitmap& bitmap, Pixels& out)
 {
@@ -423,12 +427,16 @@ void DrawIcon(gfx::Graphics& g, int s, const Row& row)
     Glyph(g, row.Param("glyph", "fan"), kAccentHot, fs * 0.1f, fs * 0.1f, fs * 0.8f);
 }
 
-// 32-bit icon images with an AND mask, one per size.
+bool WriteIcoImages(const std::string& path, const std::vector<Pixels>& pictures)
+{
+    return SaveBytes(path, ico::Encode(pictures));
+}
+
+// The program icon in three sizes.
 bool WriteIco(const std::string& path, const Row& row)
 {
-    std::vector<int> sizes = {16, 32, 48};
-    std::vector<std::vector<BYTE>> images;
-    for (int s : sizes) {
+    std::vector<Pixels> pictures;
+    for (int s : {16, 32, 48}) {
         gfx::Bitmap bitmap(s, s);
         {
             gfx::Graphics g(bitmap);
@@ -437,43 +445,9 @@ bool WriteIco(const std::string& path, const Row& row)
         }
         Pixels px;
         if (!Read(bitmap, px)) return false;
-        std::vector<BYTE> img;
-        BITMAPINFOHEADER info = {};
-        info.biSize = sizeof(info);
-        info.biWidth = s;
-        info.biHeight = 2 * s;
-        info.biPlanes = 1;
-        info.biBitCount = 32;
-        Put(img, info);
-        for (int y = s - 1; y >= 0; --y)
-            for (int x = 0; x < s; ++x) Put(img, px.argb[size_t(y) * size_t(s) + size_t(x)]);
-        const int maskStride = ((s + 31) / 32) * 4;
-        for (int y = s - 1; y >= 0; --y) {
-            std::vector<BYTE> line(size_t(maskStride), 0);
-            for (int x = 0; x < s; ++x)
-                if ((px.argb[size_t(y) * size_t(s) + size_t(x)] >> 24) == 0) line[size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
-            img.insert(img.end(), line.begin(), line.end());
-        }
-        images.push_back(std::move(img));
+        pictures.push_back(std::move(px));
     }
-    std::vector<BYTE> out;
-    Put<WORD>(out, 0);
-    Put<WORD>(out, 1);
-    Put<WORD>(out, WORD(sizes.size()));
-    DWORD offset = DWORD(6 + 16 * sizes.size());
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        out.push_back(BYTE(sizes[i]));
-        out.push_back(BYTE(sizes[i]));
-        out.push_back(0);
-        out.push_back(0);
-        Put<WORD>(out, 1);
-        Put<WORD>(out, 32);
-        Put<DWORD>(out, DWORD(images[i].size()));
-        Put<DWORD>(out, offset);
-        offset += DWORD(images[i].size());
-    }
-    for (auto& img : images) out.insert(out.end(), img.begin(), img.end());
-    return SaveBytes(path, out);
+    return WriteIcoImages(path, pictures);
 }
 
 bool ParseRow(const std::string& line, Row& row)
@@ -539,9 +513,12 @@ bool DrawWheel(gfx::Bitmap& bitmap, const Row& row)
     }
     return bitmap.UnlockBits(&data) == Gdiplus::Ok;
 }
+// Edition 2's shapes (pictures2.txt).
+#include "art/Edition2Art.inc"
 
 bool Produce(const Row& row, const std::string& pngDir, const std::string& resDir)
 {
+    if (row.shape.rfind("e2", 0) == 0) return ProduceEdition2(row, pngDir, resDir);
     if (EndsWith(row.name, ".ico")) return WriteIco(resDir + "/" + row.name, row);
     if (EndsWith(row.name, ".bmp")) {
         gfx::Bitmap bitmap(row.width, row.height);

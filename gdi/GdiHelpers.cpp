@@ -126,23 +126,3 @@ HFONT CreateFaceFont(const std::u16string& face, int pixelHeight)
     std::copy(use.begin(), use.begin() + std::min<size_t>(use.size(), LF_FACESIZE - 1), lf.lfFaceName);
     return CreateFontIndirectW(&lf);
 }
-
-HFONT FitFaceFont(HWND control, const std::u16string& face, int largestPixels, int smallestPixels,
-                  const std::u16string& text, int width, int height)
-{
-    HDC dc = ::GetDC(control);
-    HFONT font = nullptr;
-    for (int pixels = largestPixels; pixels >= smallestPixels; --pixels) {
-        if (font)
-            DeleteObject(font);
-        font = CreateFaceFont(face, pixels);
-        HGDIOBJ old = SelectObject(dc, font);
-        RECT box = {0, 0, width, 0};
-        DrawTextW(dc, text.c_str(), int(text.size()), &box, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
-        SelectObject(dc, old);
-        if (box.bottom <= height && box.right <= width)
-            break;
-    }
-    ::ReleaseDC(control, dc);
-    return font;
-}

@@ -27,10 +27,5 @@ void GetWindowModuleDir(HWND window, char16_t* buffer);
 // A GDI font of the face at a character height in pixels; when the face is
 // not installed, the first readable face that is.
 HFONT CreateFaceFont(const std::u16string& face, int pixelHeight);
-// The largest font of the face, from largestPixels down to smallestPixels,
-// in which text fits width x height as the control draws it (word-wrapped);
-// the smallest when none fits. The caller owns the font.
-HFONT FitFaceFont(HWND control, const std::u16string& face, int largestPixels, int smallestPixels,
-                  const std::u16string& text, int width, int height);
 // The face CreateFaceFont would use for face.
 std::u16string ResolveFontFace(const std::u16string& face);

@@ -5,6 +5,8 @@
 #define IDI_MAINFRAME 128
 #define IDR_TRAY_MENU 129
 #define IDB_MAIN_BG 130
+// The background of the lighting pages of generations A, C and D.
+#define IDB_LIGHTING_BG 142
 
 #define IDS_HOME_PAGE 200
 

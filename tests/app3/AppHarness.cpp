@@ -331,6 +331,17 @@ std::string KeyValue(const std::string& file, const std::string& section, const 
     return file.substr(at, file.find_first_of("\r\n", at) - at);
 }
 
+std::string JournalField(const std::string& line, const std::string& name)
+{
+    size_t at = line.find("\"" + name + "\":");
+    if (at == std::string::npos)
+        return std::string();
+    at += name.size() + 3;
+    if (line[at] == '"')
+        return line.substr(at + 1, line.find('"', at + 1) - at - 1);
+    return line.substr(at, line.find_first_of(",}", at) - at);
+}
+
 std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, size_t from)
 {
     std::vector<std::string> out;

@@ -75,6 +75,8 @@ std::string FanKeys(const std::string& section, int mode1, int speed1, int mode2
 std::string KeyValue(const std::string& file, const std::string& section, const std::string& key);
 // The journal lines of calls of fn from line `from` on.
 std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, size_t from = 0);
+// A string or number field of a journal line ("" when absent).
+std::string JournalField(const std::string& line, const std::string& name);
 // Waits until the journal holds at least count calls of fn after from.
 bool WaitCalls(const AppUnderTest& app, const std::string& fn, size_t count, size_t from,
                DWORD timeoutMs = kWindowWait);

@@ -90,17 +90,6 @@ std::vector<std::string> StraightKeys()
     return out;
 }
 
-std::string JournalField(const std::string& line, const std::string& name)
-{
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos)
-        return "";
-    at += name.size() + 3;
-    if (line[at] == '"')
-        return line.substr(at + 1, line.find('"', at + 1) - at - 1);
-    return line.substr(at, line.find_first_of(",}", at) - at);
-}
-
 // Waits for a manual cooler level from journal line `from` on.
 bool WaitLevel(const AppUnderTest& app, int level, size_t from)
 {
@@ -133,7 +122,7 @@ TEST(FanCurveWindow, StepCurveClickedClosedAppliedAndReset)
 {
     AppUnderTest app;
     auto [main, window] =
-        StartAndOpen(app, kStepCard, kStepConfig, "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 40));
+        StartAndOpen(app, kStepCard, kStepConfig, ProgramSection() + FanKeys("GPU_0_Default", 0, 40));
     ASSERT_NE(nullptr, window);
     EXPECT_EQ(main, GetWindow(window, GW_OWNER));
     RECT m = {}, w = {};
@@ -285,7 +274,7 @@ TEST(FanCurveWindow, FanSelectionGivesTheWindowThatFansStepCurve)
     const char16_t* name = u"Brenvalto_DID2204.cfg";
     AppUnderTest app;
     auto [main, window] = StartAndOpen(app, "[gpu]\npci.device = 0x2204\nfans = 2\nthermal.temperature = 45\n", name,
-                                       "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 2, 0, 2, 0));
+                                       ProgramSection() + FanKeys("GPU_0_Default", 2, 0, 2, 0));
     ASSERT_NE(nullptr, window);
     HWND gauge = GetDlgItem(main, IDC_FAN_GAUGE);
     Mouse(gauge, WM_LBUTTONDOWN, 90, 135); // fan 2's picture
@@ -369,7 +358,7 @@ TEST(FanCurveWindow, GpuSwitchOpensNoWindowAndUpdatesAnOpenOne)
 TEST(FanCurveWindow, RemoteCurveSetUpdatesAnOpenWindowOnly)
 {
     AppUnderTest app;
-    HWND main = StartWith(app, kStepCard, kStepConfig, "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 2, 0));
+    HWND main = StartWith(app, kStepCard, kStepConfig, ProgramSection() + FanKeys("GPU_0_Default", 2, 0));
     ASSERT_NE(nullptr, main);
     phone::PhoneClient phone;
     bool open = false;

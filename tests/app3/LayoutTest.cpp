@@ -199,7 +199,8 @@ TEST(MainLayout, SwitchToTheSecondGpuTakesThatCardsValues)
     PressButton(main, IDC_LIGHTING_PANEL);
     Pump(500);
     EXPECT_FALSE(IsWindowVisible(panel));
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, IDC_PANEL_APPLY)));
+    // The generation-A page sends its mode only on Apply, which stays.
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC_PANEL_APPLY)));
     // The profiles belong to the tuning panel: no profile is chosen here,
     // so Save does not ask.
     PressButton(main, IDC_PROFILE1);

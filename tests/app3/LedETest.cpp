@@ -22,25 +22,14 @@ namespace {
 
 const char16_t kPageCaption[] = u"Brenvalto Lighting";
 
-std::string Field(const std::string& line, const std::string& name)
-{
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos)
-        return std::string();
-    at += name.size() + 3;
-    if (line[at] == '"')
-        return line.substr(at + 1, line.find('"', at + 1) - at - 1);
-    return line.substr(at, line.find_first_of(",}", at) - at);
-}
-
 // Data of the I2C writes to device dev, register reg, from journal line from.
 std::vector<std::string> Writes(const AppUnderTest& app, const std::string& dev, const std::string& reg,
                                 size_t from)
 {
     std::vector<std::string> out;
     for (const auto& line : Calls(app, "NvAPI_I2CWrite", from))
-        if (Field(line, "dev") == dev && Field(line, "reg") == reg)
-            out.push_back(Field(line, "gpu") + ":" + Field(line, "data"));
+        if (JournalField(line, "dev") == dev && JournalField(line, "reg") == reg)
+            out.push_back(JournalField(line, "gpu") + ":" + JournalField(line, "data"));
     return out;
 }
 
@@ -307,8 +296,8 @@ std::vector<std::string> ReadGpus(const AppUnderTest& app, size_t from)
 {
     std::vector<std::string> out;
     for (const auto& line : Calls(app, "NvAPI_I2CRead", from))
-        if (Field(line, "dev") == "92")
-            out.push_back(Field(line, "gpu"));
+        if (JournalField(line, "dev") == "92")
+            out.push_back(JournalField(line, "gpu"));
     return out;
 }
 
@@ -479,8 +468,7 @@ TEST_F(LedEPage, TheCustomColourOfTheBridgeTabGoesToTheBridgeOfGpuZero)
 TEST_F(LedEPage, TheCustomPairWindowSendsEachWheelsOwnColourAndDragsThePageAlong)
 {
     ASSERT_TRUE(app.Install());
-    ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID2204.cfg", "[Brenvalto]\r\nInitialized=1\r\nTransparence=1\r\n"
-                                                         "TransPercent=5\r\n"));
+    ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID2204.cfg", ProgramSection("Transparence=1\r\nTransPercent=5\r\n")));
     ASSERT_NO_FATAL_FAILURE(Start(Scenario("K363E")));
     // After Default: Idle's sync zone 5 in DUET, both colours blue.
     size_t from = app.JournalLines().size();

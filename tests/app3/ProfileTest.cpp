@@ -102,7 +102,8 @@ TEST(Profiles, SaveWritesProfileAndStartSectionAndAppliesNothing)
     EXPECT_EQ("83", KeyValue(saved, "GPU_0_Profile2", "TempTarget"));
     EXPECT_EQ("100", KeyValue(saved, "GPU_0_Profile2", "Power"));
     EXPECT_EQ("0", KeyValue(saved, "GPU_0_Profile2", "CoreOffset"));
-    EXPECT_EQ("6", KeyValue(saved, "GPU_0_Profile2", "LedRgb0"));
+    // No generation-A controller on this card: its lighting bytes are unknown.
+    EXPECT_EQ("255", KeyValue(saved, "GPU_0_Profile2", "LedRgb0"));
     // The other profiles keep what they had.
     EXPECT_EQ(SectionLines(atStart, "GPU_0_Profile1"), SectionLines(saved, "GPU_0_Profile1"));
     ExpectNoSetCalls(app, before);
