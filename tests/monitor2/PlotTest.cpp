@@ -41,7 +41,7 @@ TEST(Plot, HoldsOnePointPerGridColumnAndDrawsEveryPercentInsideTheGrid)
     // Far above 100 % lands on the top row, never outside the grid.
     const struct {
         int percent, row;
-    } kCases[] = {{100, 0}, {0, 80}, {50, 40}, {150, 0}, {100000, 0}, {INT_MAX, 0}};
+    } kCases[] = {{100, 0}, {0, 80}, {50, 40}, {150, 0}, {100000, 0}, {30000000, 0}, {INT_MAX, 0}};
     for (const auto& c : kCases) {
         Fill(plot, kName, c.percent);
         const Rendered seen = Render(plot);
