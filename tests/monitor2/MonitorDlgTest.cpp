@@ -229,7 +229,7 @@ TEST_F(MonitorPage, PercentVoltageModelShowsTheVoltageChartGreyAndEmpty)
 // ranges; its percent-voltage mode greys and empties the voltage chart.
 TEST_F(MonitorPage, GpuSwitchTakesTheNewCardsRangesAndVoltageMode)
 {
-    const char kTwoCards[] = R"([gpu alpha]
+    const std::string kTwoCards = std::string(R"([gpu alpha]
 name = NVIDIA Card Alpha
 pci.device = 0x1B06
 pstates = 0
@@ -238,16 +238,7 @@ pstate.0.clock.4.range = 405000, 4000000
 clocks.current.0 = 1200000
 clocks.current.4 = 4000000
 voltage.domains = 0, 800000
-[gpu beta]
-name = NVIDIA Card Beta
-pci.device = 0x1234
-pstates = 0
-pstate.0.clock.0.range = 139000, 1900000
-pstate.0.clock.4.freq = 5505000
-clocks.current.0 = 1500000
-clocks.current.4 = 5505000
-voltage.domains = 0, 850000
-)";
+)") + kCard;
     ASSERT_NO_FATAL_FAILURE(Open(kTwoCards));
     EXPECT_EQ("3800", Maxima()[CMonitorDlg::EngineClock]);
     EXPECT_EQ("11010", Maxima()[CMonitorDlg::MemoryClock]);

@@ -23,14 +23,24 @@ void Fill(CPlot& plot, const std::u16string& name, int percent, int points = 221
     for (int i = 0; i < points; ++i) plot.AddPoint(name, percent, i, u"", FALSE);
 }
 
+// A plot of the monitor page's size in a window of its own, the pointer
+// away from it, its series in their own colour.
+class Plot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m2test::ParkCursor();
+        plot.Blend = 1.0f;
+    }
+
+    CPlot plot;
+    PlotHost host{plot, kWidth, kHeight};
+};
+
 }  // namespace
 
-TEST(Plot, HoldsOnePointPerGridColumnAndDrawsEveryPercentInsideTheGrid)
+TEST_F(Plot, HoldsOnePointPerGridColumnAndDrawsEveryPercentInsideTheGrid)
 {
-    m2test::ParkCursor();
-    CPlot plot;
-    PlotHost host(plot, kWidth, kHeight);
-    plot.Blend = 1.0f;
     ASSERT_TRUE(plot.AddSeries(100, kName, 0, 0));
     EXPECT_EQ(221, plot.GridWidth());
     EXPECT_EQ(81, plot.GridHeight());
@@ -51,12 +61,8 @@ TEST(Plot, HoldsOnePointPerGridColumnAndDrawsEveryPercentInsideTheGrid)
     }
 }
 
-TEST(Plot, StyleTakesOnlyAnExistingSeriesAndNamesMatchWithoutCase)
+TEST_F(Plot, StyleTakesOnlyAnExistingSeriesAndNamesMatchWithoutCase)
 {
-    m2test::ParkCursor();
-    CPlot plot;
-    PlotHost host(plot, kWidth, kHeight);
-    plot.Blend = 1.0f;
     plot.SetSeriesStyle(kName);
     ASSERT_TRUE(plot.AddSeries(100, kName, 0, 0));
     Fill(plot, u"ENGINE clock mhz", 50);
@@ -72,12 +78,8 @@ TEST(Plot, StyleTakesOnlyAnExistingSeriesAndNamesMatchWithoutCase)
     EXPECT_EQ(RGB(32, 158, 32), Render(plot).At(100, 40));
 }
 
-TEST(Plot, SeriesOfEmptyPointsDrawsOnlyTheGrid)
+TEST_F(Plot, SeriesOfEmptyPointsDrawsOnlyTheGrid)
 {
-    m2test::ParkCursor();
-    CPlot plot;
-    PlotHost host(plot, kWidth, kHeight);
-    plot.Blend = 1.0f;
     plot.GridColour = RGB(0, 84, 107);
     ASSERT_TRUE(plot.AddSeries(100, kName, 0, 0));
     const Rendered seen = Render(plot);
@@ -93,11 +95,8 @@ TEST(Plot, SeriesOfEmptyPointsDrawsOnlyTheGrid)
     EXPECT_EQ(plot.BackgroundColour, seen.At(4, 81));
 }
 
-TEST(Plot, SamplesEnterAtTheRightAndAResizeKeepsTheNewest)
+TEST_F(Plot, SamplesEnterAtTheRightAndAResizeKeepsTheNewest)
 {
-    m2test::ParkCursor();
-    CPlot plot;
-    PlotHost host(plot, kWidth, kHeight);
     ASSERT_TRUE(plot.AddSeries(100, kName, 0, 0));
     plot.AddPoint(kName, 10, 1, u"a", FALSE);
     plot.AddPoint(kName, 20, 2, u"b", FALSE);
@@ -119,12 +118,8 @@ TEST(Plot, SamplesEnterAtTheRightAndAResizeKeepsTheNewest)
     EXPECT_EQ(30, series.points[119].percent);
 }
 
-TEST(Plot, PointerOverAColumnPrintsItsValue)
+TEST_F(Plot, PointerOverAColumnPrintsItsValue)
 {
-    m2test::ParkCursor();
-    CPlot plot;
-    PlotHost host(plot, kWidth, kHeight);
-    plot.Blend = 1.0f;
     ASSERT_TRUE(plot.AddSeries(100, kName, 0, 0));
     for (int i = 0; i < 221; ++i) plot.AddPoint(kName, 50, 8888, u"0123456789", FALSE);
     // Text pixels: neither background, grid nor series, in the box above
@@ -146,7 +141,7 @@ TEST(Plot, PointerOverAColumnPrintsItsValue)
     m2test::ParkCursor();
 }
 
-TEST(Plot, GridScrollsOnItsTimerOnlyWhenAskedTo)
+TEST(PlotScroll, GridScrollsOnItsTimerOnlyWhenAskedTo)
 {
     const struct {
         int interval;
