@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "gpu/DriverRanges.h"
+
 // One point of a fan curve. In a step curve row r means 100 - 10 r percent
 // and column c means 10 c degrees Celsius; in a point curve both are pixels
 // of the curve editor (row y, 0 at the top; column x).
@@ -26,3 +28,23 @@ struct GpuFanSettings {
     // Nine per fan, fan 1 first: x1, y1, unused, x2, y2, unused, x3, y3, unused.
     int32_t PointCurveValues[kPointCurveValueCount];
 };
+
+// The modes, levels and curve points within their ranges, as a profile, a
+// start section or the network may not hold them.
+inline void BringIntoRanges(GpuFanSettings& fans)
+{
+    fans.Fan1Mode = FanModeWithin(fans.Fan1Mode);
+    fans.Fan1Speed = FanLevelWithin(fans.Fan1Speed);
+    fans.Fan2Mode = FanModeWithin(fans.Fan2Mode);
+    fans.Fan2Speed = FanLevelWithin(fans.Fan2Speed);
+    for (FanCurvePoint* points : {fans.Fan1Points, fans.Fan2Points})
+        for (int k = 0; k < kFanCurvePointCount; ++k) {
+            points[k].Row = CurveRowWithin(points[k].Row);
+            points[k].Column = CurveColumnWithin(points[k].Column);
+        }
+    // Three words a point: x, y and one unused.
+    for (int i = 0; i < kPointCurveValueCount; i += 3) {
+        fans.PointCurveValues[i] = CurvePixelXWithin(fans.PointCurveValues[i]);
+        fans.PointCurveValues[i + 1] = CurvePixelYWithin(fans.PointCurveValues[i + 1]);
+    }
+}

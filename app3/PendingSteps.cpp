@@ -39,7 +39,6 @@ void CBrenvaltoDlg::RestoreLightingFromConfig() {}
 void CBrenvaltoDlg::CreateMoreSettingsWindow() {}
 void CBrenvaltoDlg::CreateFanCurveWindow() {}
 void CBrenvaltoDlg::CreateScannerDialog() {}
-void CBrenvaltoDlg::CreateLedEPageHidden() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}
 // The fan-curve window: created, placed and shown, with the shown fan's
 // points.
