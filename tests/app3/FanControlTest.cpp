@@ -236,37 +236,50 @@ TEST(FanControl, PointCurveOfTheNextCardTakesNoMaximumOfTheLast)
     ASSERT_EQ(std::vector<std::string>{"1:5376:16384:750,12800:32768:1500,19200:52428:2400"}, CurveWrites(app));
     const size_t before = app.JournalLines().size();
     PressButton(main, IDC_GPU1);
-    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_GetFullName", 1, before));
-    Pump(1500);
+    // The switch is done when the fan timer reads the new card's fans again
+    // (its limits are read once during the switch).
+    auto statusReads = [&] {
+        size_t n = 0;
+        for (const auto& line : Calls(app, "NvPriv_GPU_GetFanCoolersStatus", before))
+            n += Field(line, "gpu") == 0;
+        return n;
+    };
+    for (DWORD start = GetTickCount(); statusReads() < 3 && GetTickCount() - start < kWindowWait;)
+        Pump(100);
+    ASSERT_GE(statusReads(), 3u);
     EXPECT_EQ(std::vector<std::string>{}, CurveWrites(app, before));
     CloseNormally(app, main);
 }
 
 namespace {
 
-// What a control shows: its pixels as painted.
+// What a control shows: its pixels as painted, read from its top-level
+// window's surface (the one that holds what its children draw).
 std::vector<uint32_t> Look(HWND control)
 {
-    RedrawWindow(control, nullptr, nullptr, RDW_UPDATENOW);
-    RECT r;
-    GetClientRect(control, &r);
-    HDC source = GetDC(control);
+    HWND window = GetAncestor(control, GA_ROOT);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r, outer;
+    GetWindowRect(control, &r);
+    GetWindowRect(window, &outer);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC source = GetWindowDC(window);
     HDC memory = CreateCompatibleDC(source);
-    HBITMAP bitmap = CreateCompatibleBitmap(source, r.right, r.bottom);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, w, h);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, r.right, r.bottom, source, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, w, h, source, r.left - outer.left, r.top - outer.top, SRCCOPY);
     SelectObject(memory, old);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = r.right;
-    info.bmiHeader.biHeight = -r.bottom;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
-    std::vector<uint32_t> pixels(size_t(r.right) * r.bottom);
-    GetDIBits(memory, bitmap, 0, r.bottom, pixels.data(), &info, DIB_RGB_COLORS);
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(control, source);
+    ReleaseDC(window, source);
     return pixels;
 }
 
@@ -289,6 +302,7 @@ TEST(FanControl, ModeButtonsShowOneActiveMode)
     Pump(800);
     HWND automatic = GetDlgItem(main, IDC_FAN_AUTO), manual = GetDlgItem(main, IDC_FAN_MANUAL);
     const std::vector<uint32_t> autoAtStart = Look(automatic), manualAtStart = Look(manual);
+    ASSERT_NE(autoAtStart, manualAtStart) << "the active mode does not look active";
 
     Click(manual);
     std::string file;

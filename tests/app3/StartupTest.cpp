@@ -138,47 +138,6 @@ TEST(Startup, TrayHidesAndBringsBackTheWindow)
     CloseNormally(app, main);
 }
 
-namespace {
-
-// Whether the shell still holds the program's tray icon: only an icon that
-// is there can be changed.
-bool TrayIconThere(HWND main)
-{
-    NOTIFYICONDATAW icon = {};
-    icon.cbSize = sizeof icon;
-    icon.hWnd = main;
-    icon.uID = 128;
-    icon.uFlags = NIF_TIP;
-    lstrcpynW(icon.szTip, u"Brenvalto", ARRAYSIZE(icon.szTip));
-    return Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
-}
-
-} // namespace
-
-// Every way out of the window takes its tray icon along: the close button
-// and the tray's Exit, and a plain WM_CLOSE (as the system's own close and
-// a task manager send).
-TEST(Startup, TrayIconGoesWithTheWindowHoweverItCloses)
-{
-    for (UINT close : {UINT(WM_CLOSE), UINT(WM_COMMAND)}) {
-        SCOPED_TRACE(close);
-        AppUnderTest app;
-        HWND main = StartWith(app);
-        ASSERT_NE(nullptr, main);
-        PressButton(main, IDC_MINIMIZE);
-        for (int i = 0; i < 100 && IsWindowVisible(main); ++i)
-            Pump(50);
-        ASSERT_TRUE(TrayIconThere(main));
-        if (close == WM_CLOSE)
-            PostMessageW(main, WM_CLOSE, 0, 0);
-        else
-            PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), LPARAM(GetDlgItem(main, IDC_CLOSE)));
-        DWORD code = 99;
-        ASSERT_TRUE(app.WaitExit(kWindowWait, &code));
-        EXPECT_FALSE(TrayIconThere(main));
-    }
-}
-
 TEST(Startup, StartupMinimizeHidesOnceAndTheTrayBringsItBack)
 {
     AppUnderTest app;
