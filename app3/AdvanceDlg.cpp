@@ -6,6 +6,7 @@
 
 #include "app3/BrenvaltoApp.h"
 #include "app3/BrenvaltoDlg.h"
+#include "app3/LedADlg.h"
 #include "gpu/ProfileFile.h"
 #include "nvapi/NvApi.h"
 #include "res3/advance_ids.h"
@@ -623,6 +624,8 @@ void CBrenvaltoDlg::DeletePanels()
 {
     delete AdvanceDlg;
     AdvanceDlg = nullptr;
+    delete LedADlg;
+    LedADlg = nullptr;
 }
 
 void CBrenvaltoDlg::MapPanelButtons()

@@ -1,7 +1,9 @@
 #include "app3/BrenvaltoDlg.h"
 
 #include "app3/BrenvaltoApp.h"
+#include "app3/FanAdvDlg.h"
 #include "app3/LedEDlg.h"
+#include "app3/MoreSetDlg.h"
 #include "gpu/ProfileFile.h"
 #include "nvapi/NvApi.h"
 #include "nvapi/NvApiRecords.h"
@@ -43,6 +45,10 @@ CBrenvaltoDlg::~CBrenvaltoDlg()
 {
     RemoveTrayIcon();
     DeletePanels();
+    delete FanAdvDlg;
+    FanAdvDlg = nullptr;
+    delete MoreSetDlg;
+    MoreSetDlg = nullptr;
     delete LedEDlg;
     LedEDlg = nullptr;
 }
@@ -146,8 +152,7 @@ BOOL CBrenvaltoDlg::OnInitDialog()
         ReadBiosSwitchState();
 
     // 31. Opacity.
-    if (Transparence != 0 && TransPercent <= 9)
-        SetWindowTransparency(TransPercent * 10 + 10, m_hWnd);
+    ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
 
     // 32-35. GPU polling, then the remote-control service.
     StartGpuPolling();
@@ -298,16 +303,19 @@ void CBrenvaltoDlg::CloseMainWindow()
     EndDialog(IDOK);
 }
 
+// The main window and its own windows; one not made yet keeps the values
+// for its initialisation.
 void CBrenvaltoDlg::ApplyTransparency(int enabled, int index)
 {
     Transparence = enabled;
-    TransPercent = index;
-    if (!m_hWnd)
-        return;
-    if (enabled != 0 && index >= 0 && index <= 9)
-        SetWindowTransparency(index * 10 + 10, m_hWnd);
-    else
-        ModifyStyleEx(WS_EX_LAYERED, 0);
+    TransPercent = OpacityIndex(index);
+    ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
+    if (MoreSetDlg)
+        MoreSetDlg->SetTransparency(Transparence, TransPercent);
+    if (LedEDlg) {
+        LedEDlg->SetTransparency(TransPercent, Transparence);
+        ApplyWindowOpacity(LedEDlg->m_hWnd, Transparence, TransPercent);
+    }
 }
 
 void CBrenvaltoDlg::OnPaint()

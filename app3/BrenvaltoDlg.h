@@ -8,6 +8,7 @@
 #include "app3/FanSettings.h"
 #include "framework/gdiplus/Text.h"
 #include "gpu/NvGpuDevice.h"
+#include "lighting3/LedAProtocol.h"
 #include "widgets/Listeners.h"
 #include "app3/FanTable.h"
 #include "widgets/ArcProgressBar.h"
@@ -21,6 +22,9 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
 
 class CAdvanceDlg;
 class CLedEDlg;
+class CFanAdvDlg;
+class CMoreSetDlg;
+class CLedADlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
 public:
@@ -181,20 +185,19 @@ public:
     // when first needed.
     CAdvanceDlg* AdvanceDlg = nullptr;
     CLedEDlg* LedEDlg = nullptr;
+    // The fan-curve window, made at start-up; its window on first show.
+    CFanAdvDlg* FanAdvDlg = nullptr;
+    // The more-settings window, created hidden at start-up.
+    CMoreSetDlg* MoreSetDlg = nullptr;
 
     int GpuLightingKind[4] = {};
 
     // The generation-A page's six setting bytes, in the order of the
     // profile keys "LedMode" to "LedArmor"; the page works on these.
-    struct LedASettings {
-        uint8_t Mode;
-        uint8_t LogoColour;
-        uint8_t ArmorColour;
-        uint8_t Bright;
-        uint8_t LogoSwitch; // 0 lit, 1 dark
-        uint8_t ArmorSwitch;
-    };
+    using LedASettings = ::LedASettings;
     LedASettings LedA = {0, 6, 6, 7, 0, 0};
+    // The generation-A page in the panel rectangle, created at start-up.
+    CLedADlg* LedADlg = nullptr;
 
     // Skinned controls of the window, placed by the layout.
     Button MinimizeButton, CloseButton, FanAutoButton, FanManualButton, FanApplyButton, FanCurveButton;
@@ -214,6 +217,8 @@ public:
     uint8_t ControllerIdBlock[32] = {};
     uint8_t RynVariant = 255;
     uint8_t LedCStateBlock[400] = {};
+    // True when the last probe read the state block from this card.
+    bool LedCStateRead = false;
     // Asks the card's controller or its update loader for the board code.
     uint8_t IdentifyCommand[8] = {0xA0, 0xF1, 0, 0, 0, 0, 0, 0};
 
@@ -283,6 +288,8 @@ private:
     // rectangle with the others hidden (0: all hidden) and brought to the
     // current GPU.
     void OpenMoreSettings();
+    // The GPU switch: the more-settings window's monitor takes the card.
+    void RefreshMoreSettings();
     void OpenScanner(const RECT& where, const std::u16string& message);
     int CheckIapBoard();
     void ShowLightingPage(int kind);
@@ -299,10 +306,24 @@ private:
     void LedASendAll();
     void LedASendModeWith(int mode, int gpu, int logoColour, int armorColour, int level);
     void LedAShowSettings();
+    // A profile's lighting keys to generation-A GPU gpu: the zone switches,
+    // 30 ms, then the mode with its level; out-of-range values are not sent.
+    void LedASendProfile(int gpu, const int32_t* six);
     // The fan-curve window's editor gets the shown fan's point curve.
     void RefreshFanCurveEditor();
+    // The fan-curve window gets fan 0 or 1's curves; an existing window's
+    // editor, labels and mode show them.
+    void HandFanCurveToWindow(int fan);
     void CreatePanels();
     void CreateLightingPages();
+    // The generation-C and D pages: created hidden at start-up, shown or
+    // hidden in the panel rectangle, and brought to the current GPU.
+    void CreateLedCPage();
+    void CreateLedDPage();
+    void ShowLedCPage(bool show);
+    void ShowLedDPage(bool show);
+    void RefreshLedCPage();
+    void RefreshLedDPage();
     // The generation-E page: opened over the main window by the lighting
     // button; brought to the current GPU by the GPU switch.
     void OpenLedEPage();

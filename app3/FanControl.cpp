@@ -83,6 +83,9 @@ void CBrenvaltoDlg::ReadFanPointCurve()
         *curve = {};
         curve->version = nv::kFanCurveVer2;
         curve->flags = static_cast<uint32_t>(useDefaults);
+        // The card's own default curve or none: not the previous card's.
+        if (useDefaults)
+            memset(DefaultPointCurveWords, 0, sizeof DefaultPointCurveWords);
         Device.LastStatus = nv::NvPriv_GPU_GetFanCurve(gpu, curve.get());
         if (Device.LastStatus != nv::NVAPI_OK)
             continue;
@@ -174,7 +177,9 @@ void CBrenvaltoDlg::ApplyFanMode(int refreshButtons, int gpu)
 
 void CBrenvaltoDlg::PixelToFanSpeed(int fan, int x, int y, uint32_t* temperature, uint32_t* fraction, uint32_t* rpm)
 {
-    const int percent = 100 - y * 100 / kCurveHeight;
+    // Within the editor, and at a level the card allows, as the step curve's.
+    x = Clamp(x, 0, kCurveWidth);
+    const int percent = Clamp(100 - Clamp(y, 0, kCurveHeight) * 100 / kCurveHeight, FanMinLevel, FanMaxLevel);
     const int maximum = FanMaxSpeed[fan];
     const int speed = percent * maximum / 100;
     // Without a maximum speed the percent stands as it is.
@@ -253,12 +258,19 @@ void CBrenvaltoDlg::RestoreDefaultFanCurve()
     if (!PointCurve)
         return;
     const int fan = FanInterface == 1 && ShownFan == 2 ? 1 : 0;
+    // A default curve never read is all zeros, which would stop the fan.
+    bool read = false;
+    for (int32_t word : DefaultPointCurveWords[fan])
+        read = read || word != 0;
+    if (!read)
+        return;
     ::GpuFanSettings& stored = GpuFanSettings[Clamp(CurrentGpu, 0, kFanSettingsGpus - 1)];
     for (int j = 1; j <= 3; ++j) {
         PointCurvePoints[fan][j] = DefaultPointCurvePoints[fan][j];
         stored.PointCurveValues[fan * 9 + (j - 1) * 3] = DefaultPointCurvePoints[fan][j].Column;
         stored.PointCurveValues[fan * 9 + (j - 1) * 3 + 1] = DefaultPointCurvePoints[fan][j].Row;
     }
+    HandFanCurveToWindow(fan);
     SaveFanSettings(2, CurrentGpu);
     ApplyPointCurve(fan, 1);
 }
@@ -427,7 +439,9 @@ void CBrenvaltoDlg::ApplyStoredFanSettings(int fan)
         memcpy(points, WorkingCurve[fan == 1], sizeof points);
         ApplyFanCurve(points, 0);
     }
-    ShowFanCurveWindow();
+    // It runs on every GPU switch and remote curve set: an open window
+    // follows, none opens.
+    HandFanCurveToWindow(fan == 1 ? 1 : 0);
 }
 
 // ---- fan selection, buttons and labels ----
@@ -442,6 +456,7 @@ void CBrenvaltoDlg::SelectFan(int fan)
     ShowFanTabs(fan - 1);
     LoadFanState(fan - 1);
     UpdateFanButtons();
+    HandFanCurveToWindow(fan - 1);
     SetTimer(1, 500);
 }
 

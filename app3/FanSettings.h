@@ -2,18 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "gdi/FanCurvePoint.h"
 #include "gpu/DriverRanges.h"
 
-// One point of a fan curve. In a step curve row r means 100 - 10 r percent
-// and column c means 10 c degrees Celsius; in a point curve both are pixels
-// of the curve editor (row y, 0 at the top; column x).
-struct FanCurvePoint {
-    int32_t Row;
-    int32_t Column;
-    int32_t Valid;
-};
-
-constexpr int kFanCurvePointCount = 10;
 constexpr int kPointCurveValueCount = 18;
 constexpr int kFanSettingsGpus = 64;
 

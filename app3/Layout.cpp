@@ -278,6 +278,8 @@ void CBrenvaltoDlg::SelectGpu()
         RefreshLedEPage();
     DialogLock.Unlock();
 
+    RefreshMoreSettings();
+
     // Kind 0 ends here too: the lighting button released and disabled.
     OnTuningPanel();
     // The new card shows its fan 1, and both fans follow its own curves.
@@ -292,14 +294,15 @@ void CBrenvaltoDlg::SelectGpu()
 namespace {
 
 // The lighting button enabled, Default beside Apply or in its place, and
-// the panel buttons pressed for the tuning panel or a lighting page.
-void ShowPanelButtons(CBrenvaltoDlg& window, bool tuning)
+// the panel buttons pressed for the tuning panel or a lighting page. The
+// generation-A page keeps Apply: its mode and colours go out only there.
+void ShowPanelButtons(CBrenvaltoDlg& window, bool tuning, bool apply)
 {
     if (window.LightingButton.m_hWnd)
         window.LightingButton.EnableWindow(TRUE);
-    MoveTo(window.PanelDefaultButton, tuning ? kDefaultAtTuning : kDefaultAtLighting);
+    MoveTo(window.PanelDefaultButton, apply ? kDefaultAtTuning : kDefaultAtLighting);
     if (window.PanelApplyButton.m_hWnd)
-        window.PanelApplyButton.ShowWindow(tuning ? SW_SHOW : SW_HIDE);
+        window.PanelApplyButton.ShowWindow(apply ? SW_SHOW : SW_HIDE);
     window.TuningButton.SetPressedState(tuning);
     window.LightingButton.SetPressedState(!tuning);
 }
@@ -308,7 +311,7 @@ void ShowPanelButtons(CBrenvaltoDlg& window, bool tuning)
 
 void CBrenvaltoDlg::OnTuningPanel()
 {
-    ShowPanelButtons(*this, true);
+    ShowPanelButtons(*this, true, true);
     if (LightingButton.m_hWnd)
         LightingButton.EnableWindow(CurrentLightingKind >= 1 && CurrentLightingKind <= 4);
     if (AdvanceDlg && AdvanceDlg->m_hWnd)
@@ -331,7 +334,7 @@ void CBrenvaltoDlg::OnLightingPanel()
     if (AdvanceDlg && AdvanceDlg->m_hWnd)
         AdvanceDlg->ShowWindow(SW_HIDE);
     ShowLightingPage(kind);
-    ShowPanelButtons(*this, false);
+    ShowPanelButtons(*this, false, kind == 1);
     ActivePanel = kind;
 }
 

@@ -162,6 +162,8 @@ CLedEDlg::CLedEDlg(CWnd* mainWindow)
     });
     MapCommand(IDC_LEDE_CLOSE, BN_CLICKED, [this] { OnWindowCommand(IDC_CLOSE); });
     SetSwallowEnterEscape(TRUE);
+    ColourWindow.SetCompanion(this, this, ColorPickerViewHolder::PageE);
+    DualColourWindow.SetCompanion(this);
 }
 
 CLedEDlg::~CLedEDlg() = default;
@@ -192,8 +194,7 @@ BOOL CLedEDlg::OnInitDialog()
     // The card whose layout the page was given: GPU 0 at start-up, the new
     // card when a GPU switch makes the page.
     ReadState(Device ? Device->CurrentIndex : 0);
-    if (Transparence && TransPercent <= 9)
-        SetWindowTransparency(TransPercent * 10 + 10, m_hWnd);
+    ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
     if (LayoutType != 2)
         SetTimer(kPstateTimer, 1000);
     return TRUE;
@@ -203,6 +204,7 @@ void CLedEDlg::SetTransparency(int index, int enabled)
 {
     TransPercent = index;
     Transparence = enabled;
+    PassOpacityToColourWindows();
 }
 
 void CLedEDlg::OnMove(int x, int y)

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app3/AdvClrDlg.h"
 #include "framework/Framework.h"
 #include "gpu/NvGpuDevice.h"
 #include "lighting3/I2cBus.h"
@@ -33,7 +34,7 @@ LedEZoneSetting LedEDefaultZone(int layoutType, int state);
 // The background bitmap resource of a layout; 0 when none matches.
 UINT LedEBackgroundOf(int layoutType, int subVariant);
 
-class CLedEDlg : public CBkDialogST, public OnValueChangedListener, public OnClickListener {
+class CLedEDlg : public CBkDialogST, public OnValueChangedListener, public OnClickListener, public ColorApplyListener {
 public:
     // The window is made by CreatePage once the main window set the members.
     explicit CLedEDlg(CWnd* mainWindow);
@@ -45,6 +46,10 @@ public:
     void OnValueChanged(int controlId, int value) override;
     void OnValueReleased(int controlId, int value) override;
     void OnClick(CWnd* source) override;
+    // The one-colour window's choice for the working zone (extras: state
+    // and zone it was opened for), and the two-colour window's pair.
+    void OnColorApply(int red, int green, int blue, int extra1, int extra2) override;
+    void ApplyColourPair(const uint8_t colour0[3], const uint8_t colour1[3]);
 
     // Called by the main window.
     void SetConfigPath(const CString& path) { ConfigPath = path; }
@@ -164,6 +169,7 @@ private:
     // Named calls into windows and audio code of their own.
     void OpenColourWindow(int state, int zone, uint8_t red, uint8_t green, uint8_t blue);
     void OpenDualColourWindow();
+    void PassOpacityToColourWindows();
     void ShowAudioNotice();
     bool ReadAudioPeak(float* peak);
 
@@ -171,6 +177,10 @@ private:
     DeviceI2cBus m_bus;
 
 public:
+    // The colour windows, made on first use.
+    CAdvClrDlg ColourWindow;
+    CAdvDClrDlg DualColourWindow;
+
     LedELink Link;
     CString ResourcesFolder;
 

@@ -1,5 +1,5 @@
 // The main window's side of the generation-E page, and the page's calls
-// into windows and audio code that are not in the program yet.
+// into audio code that is not in the program yet.
 #include "app3/BrenvaltoDlg.h"
 #include "app3/LedEDlg.h"
 
@@ -77,9 +77,3 @@ void CBrenvaltoDlg::RefreshLedEPage()
 void CLedEDlg::OpenAudioMeter() {}
 void CLedEDlg::ShowAudioNotice() {}
 bool CLedEDlg::ReadAudioPeak(float*) { return false; }
-
-// Waiting on the colour windows: the one-colour window for the custom
-// colour and the two-colour window for the custom pair; each applies the
-// chosen colour itself.
-void CLedEDlg::OpenColourWindow(int, int, uint8_t, uint8_t, uint8_t) {}
-void CLedEDlg::OpenDualColourWindow() {}

@@ -33,6 +33,7 @@ void CBrenvaltoDlg::ProbeLightingController()
     memcpy(LedAStatus, state.LedAStatus, sizeof LedAStatus);
     memcpy(ControllerIdBlock, state.ControllerIdBlock, sizeof ControllerIdBlock);
     memcpy(LedCStateBlock, state.LedCStateBlock, sizeof LedCStateBlock);
+    LedCStateRead = state.LedCStateRead;
 
     if (outcome.HideBiosControls)
         ShowBiosControls(false);

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr uint32_t kLightingBroadcast = 0x700;
-constexpr uint8_t kLedADevice = 0x90;
-constexpr uint8_t kLedAZoneSwitch = 0xF7;
 
 // Everything a profile section holds.
 struct ProfileValues {
@@ -188,7 +186,8 @@ void CBrenvaltoDlg::SetPanelValues(const int32_t* six)
 
 void CBrenvaltoDlg::StoreLedASettings(const int32_t* six)
 {
-    LedA = {uint8_t(six[0]), uint8_t(six[1]), uint8_t(six[2]), uint8_t(six[3]), uint8_t(six[4]), uint8_t(six[5])};
+    // A value out of its range is kept as unknown, which no command sends.
+    LedA = LedASettingsFromKeys(six);
 }
 
 void CBrenvaltoDlg::OnLoadProfile()
@@ -289,10 +288,7 @@ void CBrenvaltoDlg::LoadProfile(int k, int n)
 
     if (n >= 4 || GpuLightingKind[n] != 1)
         return;
-    uint8_t zones[4] = {kLedAZoneSwitch, uint8_t(values.Led[4]), uint8_t(values.Led[5]), 0};
-    Device.I2cWrite(n, I2cTransfer{kLedADevice, 0, 1, zones, sizeof zones});
-    Sleep(30);
-    LedASendModeWith(values.Led[0], n, values.Led[1], values.Led[2], values.Led[3]);
+    LedASendProfile(n, values.Led);
     if (n == CurrentGpu) {
         StoreLedASettings(values.Led);
         LedAShowSettings();

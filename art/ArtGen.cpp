@@ -7,6 +7,8 @@
 // writes one file: N name.png, H name_H.png, D name_D.png.
 #include "framework/WinHeaders.h"
 #include "framework/gdiplus/Gfx.h"
+#include "gdi/Colour.h"
+#include "art/IcoFile.h"
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -227,7 +229,18 @@ void DrawShape(gfx::Graphics& g, const Row& row, char look)
         }
     } else if (shape == "label") {
         ARGB ink = look == 'N' ? ParseColour(row.Param("ink"), kText) : l.ink;
-        Text(g, text, ink, gfx::RectF(0, 0, fw, fh), fh * 0.7f);
+        // "|" stacks lines, each in its share of the height.
+        std::vector<std::string> lines;
+        for (size_t from = 0;;) {
+            size_t bar = text.find('|', from);
+            lines.push_back(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+            if (bar == std::string::npos) break;
+            from = bar + 1;
+        }
+        const float lh = fh / float(lines.size());
+        const auto align = row.Param("align") == "right" ? Gdiplus::StringAlignmentFar : Gdiplus::StringAlignmentCenter;
+        for (size_t i = 0; i < lines.size(); ++i)
+            Text(g, lines[i], ink, gfx::RectF(0, lh * float(i), fw, lh), lh * 0.7f, align);
     } else if (shape == "gauge") {
         DrawGauge(g, row, w, h);
     } else if (shape == "marker") {
@@ -247,15 +260,75 @@ void DrawShape(gfx::Graphics& g, const Row& row, char look)
         FillRound(g, on ? kAccent : kOffFill, on ? kAccentHot : kOffEdge, 0, 0, fw, fh, fh / 2);
         Text(g, on ? "ON" : "OFF", on ? 0xFF0E2A30 : kOffText,
              on ? gfx::RectF(4, 0, fw / 2, fh) : gfx::RectF(fw / 2 - 4, 0, fw / 2, fh), fh * 0.45f);
+    } else if (shape == "swatch") {
+        // A colour dot; the highlighted look rings it.
+        const ARGB fill = ParseColour(row.Param("fill"), kText);
+        if (look == 'H') g.DrawEllipse(gfx::Pen(Color(kAccentHot), 2), 1, 1, fw - 2, fh - 2);
+        g.FillEllipse(gfx::SolidBrush(Color(fill)), 3.5f, 3.5f, fw - 7, fh - 7);
+        g.DrawEllipse(gfx::Pen(Color(kEdge), 1), 3.5f, 3.5f, fw - 7, fh - 7);
     } else if (shape == "knob") {
         g.FillEllipse(gfx::SolidBrush(Color(0xFFF2F5F8)), 0.5f, 0.5f, fw - 1, fh - 1);
+    } else if (shape == "pin") {
+        // A ring round the picture's centre (the picker fills it with the
+        // colour) on a stem whose tip lies 16 px below the centre.
+        const float cx = float(w / 2) + 0.5f, cy = float(h / 2) + 0.5f, tip = cy + 16;
+        const gfx::PointF stem[3] = {{cx - 6, cy + 6}, {cx + 6, cy + 6}, {cx, tip}};
+        g.FillPolygon(gfx::SolidBrush(Color(0xFF14171C)), stem, 3);
+        g.FillEllipse(gfx::SolidBrush(Color(0xFF14171C)), cx - 12, cy - 12, 24, 24);
+        g.FillEllipse(gfx::SolidBrush(Color(0xFFFFFFFF)), cx - 10.5f, cy - 10.5f, 21, 21);
+    } else if (shape == "panel") {
+        // A chart's plot area: framed, with three faint grid lines.
+        FillRound(g, 0xFF181C22, kEdge, 0, 0, fw, fh, 4);
+        for (int i = 1; i < 4; ++i)
+            g.DrawLine(gfx::Pen(Color(0xFF262D36), 1), 2.0f, fh * i / 4, fw - 2, fh * i / 4);
     }
 }
 
 // --- Backgrounds and icons.
+// The curve editor's grid: a line at every tenth of each side (whole cells
+// of width / 10 and height / 10 pixels, as the editor counts them), the
+// middle lines brighter.
+void DrawGrid(gfx::Graphics& g, const Row& row)
+{
+    const int w = row.width, h = row.height, cw = w / 10, ch = h / 10;
+    g.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    g.Clear(Color(0xFF101317));
+    gfx::Pen line(Color(0xFF2A323C), 1), middle(Color(kEdge), 1);
+    for (int i = 0; i <= 10; ++i) {
+        gfx::Pen& pen = i == 5 ? middle : line;
+        g.DrawLine(pen, float(i * cw), 0.0f, float(i * cw), float(h - 1));
+        g.DrawLine(pen, 0.0f, float(i * ch), float(w - 1), float(i * ch));
+    }
+}
+
+
+// labels="x,y,TEXT|x,y,TEXT...": captions and lines of text printed on a
+// background at labelsize pixels (13 unless given).
+void DrawLabels(gfx::Graphics& g, const Row& row)
+{
+    const std::string all = row.Param("labels");
+    const float size = std::stof(row.Param("labelsize", "13"));
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('|', start);
+        if (end == std::string::npos) end = all.size();
+        const std::string item = all.substr(start, end - start);
+        start = end + 1;
+        const size_t a = item.find(','), b = a == std::string::npos ? a : item.find(',', a + 1);
+        if (b == std::string::npos) continue;
+        const float x = std::stof(item.substr(0, a)), y = std::stof(item.substr(a + 1, b - a - 1));
+        Text(g, item.substr(b + 1), kText, gfx::RectF(x, y, float(row.width) - x - 8, size * 1.6f), size,
+             Gdiplus::StringAlignmentNear);
+    }
+}
+
 void DrawBackground(gfx::Graphics& g, const Row& row, ARGB key)
 {
     const float w = float(row.width), h = float(row.height);
+    if (row.shape == "grid") {
+        DrawGrid(g, row);
+        return;
+    }
     if (row.shape == "box") {
         // Rounded corners are cut away: key colour, no blending at the edge.
         g.Clear(Color(key));
@@ -265,8 +338,10 @@ void DrawBackground(gfx::Graphics& g, const Row& row, ARGB key)
         gfx::GraphicsPath frame;
         RoundRect(frame, 1.5f, 1.5f, w - 3, h - 3, 9);
         g.DrawPath(gfx::Pen(Color(kEdge), 1), frame);
-        g.FillRectangle(gfx::SolidBrush(Color(kAccent)), 14, 30, w - 28, 2);
+        // rule=0: no accent line under the title.
+        if (row.Param("rule") != "0") g.FillRectangle(gfx::SolidBrush(Color(kAccent)), 14, 30, w - 28, 2);
         Text(g, row.Param("text"), kAccent, gfx::RectF(14, 6, w - 60, 22), 14, Gdiplus::StringAlignmentNear);
+        DrawLabels(g, row);
         return;
     }
     // The main window: a rectangle, fully opaque.
@@ -282,10 +357,7 @@ void DrawBackground(gfx::Graphics& g, const Row& row, ARGB key)
     (void)key;
 }
 
-struct Pixels {
-    std::vector<DWORD> argb;   // top row first
-    int w = 0, h = 0;
-};
+using Pixels = ico::Image;
 
 bool Read(gfx::Bitmap& bitmap, Pixels& out)
 {
@@ -355,12 +427,16 @@ void DrawIcon(gfx::Graphics& g, int s, const Row& row)
     Glyph(g, row.Param("glyph", "fan"), kAccentHot, fs * 0.1f, fs * 0.1f, fs * 0.8f);
 }
 
-// 32-bit icon images with an AND mask, one per size.
+bool WriteIcoImages(const std::string& path, const std::vector<Pixels>& pictures)
+{
+    return SaveBytes(path, ico::Encode(pictures));
+}
+
+// The program icon in three sizes.
 bool WriteIco(const std::string& path, const Row& row)
 {
-    std::vector<int> sizes = {16, 32, 48};
-    std::vector<std::vector<BYTE>> images;
-    for (int s : sizes) {
+    std::vector<Pixels> pictures;
+    for (int s : {16, 32, 48}) {
         gfx::Bitmap bitmap(s, s);
         {
             gfx::Graphics g(bitmap);
@@ -369,43 +445,9 @@ bool WriteIco(const std::string& path, const Row& row)
         }
         Pixels px;
         if (!Read(bitmap, px)) return false;
-        std::vector<BYTE> img;
-        BITMAPINFOHEADER info = {};
-        info.biSize = sizeof(info);
-        info.biWidth = s;
-        info.biHeight = 2 * s;
-        info.biPlanes = 1;
-        info.biBitCount = 32;
-        Put(img, info);
-        for (int y = s - 1; y >= 0; --y)
-            for (int x = 0; x < s; ++x) Put(img, px.argb[size_t(y) * size_t(s) + size_t(x)]);
-        const int maskStride = ((s + 31) / 32) * 4;
-        for (int y = s - 1; y >= 0; --y) {
-            std::vector<BYTE> line(size_t(maskStride), 0);
-            for (int x = 0; x < s; ++x)
-                if ((px.argb[size_t(y) * size_t(s) + size_t(x)] >> 24) == 0) line[size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
-            img.insert(img.end(), line.begin(), line.end());
-        }
-        images.push_back(std::move(img));
+        pictures.push_back(std::move(px));
     }
-    std::vector<BYTE> out;
-    Put<WORD>(out, 0);
-    Put<WORD>(out, 1);
-    Put<WORD>(out, WORD(sizes.size()));
-    DWORD offset = DWORD(6 + 16 * sizes.size());
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        out.push_back(BYTE(sizes[i]));
-        out.push_back(BYTE(sizes[i]));
-        out.push_back(0);
-        out.push_back(0);
-        Put<WORD>(out, 1);
-        Put<WORD>(out, 32);
-        Put<DWORD>(out, DWORD(images[i].size()));
-        Put<DWORD>(out, offset);
-        offset += DWORD(images[i].size());
-    }
-    for (auto& img : images) out.insert(out.end(), img.begin(), img.end());
-    return SaveBytes(path, out);
+    return WriteIcoImages(path, pictures);
 }
 
 bool ParseRow(const std::string& line, Row& row)
@@ -441,8 +483,42 @@ bool EndsWith(const std::string& s, const std::string& tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A hue wheel, pixel by pixel: hue 0 right, 90 up, saturation from 0 at
+// the centre to 255 on the rim, value 255; the rim's last pixel blended.
+bool DrawWheel(gfx::Bitmap& bitmap, const Row& row)
+{
+    const double cx = std::stod(row.Param("cx", "0")), cy = std::stod(row.Param("cy", "0"));
+    const double radius = std::stod(row.Param("r", "1"));
+    BitmapData data = {};
+    if (bitmap.LockBits(gfx::Rect(0, 0, row.width, row.height), Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB,
+                        &data) != Gdiplus::Ok)
+        return false;
+    for (int y = 0; y < row.height; ++y) {
+        auto* line = reinterpret_cast<DWORD*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride);
+        for (int x = 0; x < row.width; ++x) {
+            // As the picker measures a press: from the centre pixel.
+            const double dx = x - cx, dy = cy - y;
+            const double distance = std::sqrt(dx * dx + dy * dy);
+            const double cover = std::min(1.0, std::max(0.0, radius - distance + 0.5));
+            if (cover <= 0) {
+                line[x] = 0;
+                continue;
+            }
+            double hue = std::atan2(dy, dx) * 180.0 / 3.14159265358;
+            if (hue < 0) hue += 360;
+            const int saturation = std::min(255, int(distance) * 255 / int(radius));
+            const RgbColour c = HsvToRgb(int(hue), saturation, 255);
+            line[x] = DWORD(cover * 255) << 24 | DWORD(c.Red) << 16 | DWORD(c.Green) << 8 | DWORD(c.Blue);
+        }
+    }
+    return bitmap.UnlockBits(&data) == Gdiplus::Ok;
+}
+// Edition 2's shapes (pictures2.txt).
+#include "art/Edition2Art.inc"
+
 bool Produce(const Row& row, const std::string& pngDir, const std::string& resDir)
 {
+    if (row.shape.rfind("e2", 0) == 0) return ProduceEdition2(row, pngDir, resDir);
     if (EndsWith(row.name, ".ico")) return WriteIco(resDir + "/" + row.name, row);
     if (EndsWith(row.name, ".bmp")) {
         gfx::Bitmap bitmap(row.width, row.height);
@@ -457,7 +533,9 @@ bool Produce(const Row& row, const std::string& pngDir, const std::string& resDi
     for (char look : row.looks) {
         std::string suffix = look == 'H' ? "_H" : look == 'D' ? "_D" : "";
         gfx::Bitmap bitmap(row.width, row.height);
-        {
+        if (row.shape == "wheel") {
+            if (!DrawWheel(bitmap, row)) return false;
+        } else {
             gfx::Graphics g(bitmap);
             g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
             g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);

@@ -37,3 +37,36 @@ function(brv_dll target spec)
   target_link_options(${target} PRIVATE -shared ${spec})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${spec})
 endfunction()
+
+# brv_no_gdiplus(target): the configuration fails when the target reaches
+# GDI+ through its link libraries (brenvalto2 starts no GDI+). Checked when
+# the whole project has been read.
+function(brv_no_gdiplus target)
+  # A deferred call reads its arguments when it runs: pass the name itself.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _brv_check_no_gdiplus [[${target}]])")
+endfunction()
+
+function(_brv_check_no_gdiplus target)
+  set(seen)
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item MATCHES "^(brv_gdiplus|brv_widgets|gdiplus)$")
+      message(FATAL_ERROR "${target} links ${item}: edition-2 code draws with GDI only")
+    endif()
+    if(TARGET ${item})
+      foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(libs ${item} ${property})
+        if(libs)
+          list(APPEND todo ${libs})
+        endif()
+      endforeach()
+    endif()
+  endwhile()
+endfunction()

@@ -3,6 +3,7 @@
 #include <psapi.h>
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 void SetWindowTransparency(int percent, HWND window)
 {
@@ -15,6 +16,49 @@ void SetWindowTransparency(int percent, HWND window)
     SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | WS_EX_LAYERED);
     // The key (255) is ignored: only the alpha flag is given.
     setLayered(window, 255, BYTE(percent * 255 / 100), LWA_ALPHA);
+}
+
+int OpacityIndex(int transPercent) { return transPercent >= 0 && transPercent <= 9 ? transPercent : 9; }
+
+void ApplyWindowOpacity(HWND window, int enabled, int transPercent)
+{
+    if (!window) return;
+    if (enabled) {
+        SetWindowTransparency(OpacityIndex(transPercent) * 10 + 10, window);
+        return;
+    }
+    LONG style = GetWindowLongW(window, GWL_EXSTYLE);
+    if (style & WS_EX_LAYERED) SetWindowLongW(window, GWL_EXSTYLE, style & ~WS_EX_LAYERED);
+}
+
+namespace {
+
+struct OwnedSearch {
+    HWND owner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK NoteOwned(HWND window, LPARAM lp)
+{
+    auto* search = reinterpret_cast<OwnedSearch*>(lp);
+    if (GetWindow(window, GW_OWNER) == search->owner) search->found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+void SetWindowTopmost(HWND window, bool topmost)
+{
+    if (!window) return;
+    OwnedSearch search{window, {}};
+    EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), NoteOwned, LPARAM(&search));
+    const HWND band = topmost ? HWND_TOPMOST : HWND_NOTOPMOST;
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    for (HWND owned : search.found) SetWindowLongPtrW(owned, GWLP_HWNDPARENT, 0);
+    // The window first, then each of its pop-ups over it.
+    SetWindowPos(window, band, 0, 0, 0, 0, flags);
+    for (HWND owned : search.found) SetWindowPos(owned, band, 0, 0, 0, 0, flags);
+    for (HWND owned : search.found) SetWindowLongPtrW(owned, GWLP_HWNDPARENT, LONG_PTR(window));
 }
 
 void GetWindowModuleDir(HWND window, char16_t* buffer)

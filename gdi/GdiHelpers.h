@@ -8,6 +8,18 @@
 // clamped to 0..100). Nothing when the system lacks layered windows.
 void SetWindowTransparency(int percent, HWND window);
 
+// The opacity index of the settings (0: 10 % up to 9: 100 %); a stored or
+// missing value outside 0..9 counts as 9, so it never hides a window.
+int OpacityIndex(int transPercent);
+// Every window's opacity rule: enabled gives the layered window
+// OpacityIndex x 10 + 10 percent; disabled removes the layered style.
+void ApplyWindowOpacity(HWND window, int enabled, int transPercent);
+
+// Always on top (or not) for a top-level window and the pop-ups it owns,
+// which stay above it; size and place unchanged. (Wine lifts only the
+// pop-ups when their owner is made topmost, so they are let go meanwhile.)
+void SetWindowTopmost(HWND window, bool topmost);
+
 // Folder of the module that owns the window, without the trailing
 // backslash, into buffer (260 characters); empty when it cannot be read.
 void GetWindowModuleDir(HWND window, char16_t* buffer);

@@ -57,3 +57,22 @@ LONG DeleteAutoRunValue()
     RegCloseKey(key);
     return status;
 }
+
+int SetProcessPrivilege(const char16_t* name, int enable)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+        return 0;
+    LUID id = {};
+    if (!name || !LookupPrivilegeValueW(nullptr, name, &id)) {
+        CloseHandle(token);
+        return 0;
+    }
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Luid = id;
+    privileges.Privileges[0].Attributes = enable == 1 ? SE_PRIVILEGE_ENABLED : 0;
+    AdjustTokenPrivileges(token, FALSE, &privileges, sizeof privileges, nullptr, nullptr);
+    CloseHandle(token);
+    return 1;
+}

@@ -20,3 +20,9 @@ int QueryAutoRunValue(char16_t* buffer, DWORD chars);
 // Each returns the registry's result, 0 (ERROR_SUCCESS) on success.
 LONG SetAutoRunValue();
 LONG DeleteAutoRunValue(); // an error when the value did not exist
+
+// Enables (enable 1) or disables a privilege of the program's own token by
+// name ("SeDebugPrivilege"). 1 when the token opened and the name was
+// found (whatever the adjustment gave), else 0. The token is closed on
+// every path.
+int SetProcessPrivilege(const char16_t* name, int enable);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gpu/DisplayConfig.h"
 #include "gpu/DriverRanges.h"
 #include "gpu/NvGpuDevice.h"
 #include "nvapi/NvApi.h"
@@ -174,49 +175,6 @@ NvStatus ReadThermalStatus(const GpuState& s, NvThermalPoliciesInfo& info, NvThe
     }
     return NvPriv_GPU_GetThermalPoliciesStatus(s.Handle, &status);
 }
-
-// The whole display configuration in NVAPI's three calls; owns every record.
-struct DisplayConfig {
-    NvU32 count = 0;
-    std::vector<NvDisplayConfigPath> paths;
-    std::vector<std::vector<NvDisplayConfigTarget>> targets;
-    std::vector<std::vector<NvDisplayConfigTargetDetails>> details;
-    std::vector<NvDisplayConfigSourceMode> sourceModes;
-
-    NvStatus Read()
-    {
-        NvStatus status = NvAPI_DISP_GetDisplayConfig(&count, nullptr);
-        if (status != NVAPI_OK || count == 0)
-            return status;
-        NvDisplayConfigPath blank = {};
-        blank.version = kDisplayConfigPathVer2;
-        paths.assign(count, blank);
-        status = NvAPI_DISP_GetDisplayConfig(&count, paths.data());
-        if (status != NVAPI_OK)
-            return status;
-        paths.resize(count);
-        targets.resize(count);
-        details.resize(count);
-        sourceModes.assign(count, NvDisplayConfigSourceMode{});
-        for (NvU32 i = 0; i < count; ++i) {
-            NvDisplayConfigTargetDetails d = {};
-            d.version = kDisplayConfigTargetDetailsVer1;
-            targets[i].assign(paths[i].targetCount, NvDisplayConfigTarget{});
-            details[i].assign(paths[i].targetCount, d);
-            for (NvU32 k = 0; k < paths[i].targetCount; ++k)
-                targets[i][k].details = &details[i][k];
-            paths[i].targets = paths[i].targetCount ? targets[i].data() : nullptr;
-            paths[i].sourceMode = &sourceModes[i];
-        }
-        return NvAPI_DISP_GetDisplayConfig(&count, paths.data());
-    }
-
-    // Path 0's target 0, or nullptr.
-    NvDisplayConfigTargetDetails* FirstTarget()
-    {
-        return count > 0 && !details.empty() && !details[0].empty() ? &details[0][0] : nullptr;
-    }
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "nvapi/NvApi.h"
@@ -46,11 +47,11 @@ void PrintNvapiError(NvStatus status, const char* functionName)
     fprintf(stderr, "NVAPI ERROR: %s: %s\n", functionName, text);
 }
 
-NvGpuDevice::NvGpuDevice()
+NvGpuDevice::NvGpuDevice(int edition)
     : LastStatus(NVAPI_OK), StatusText{}, CurrentIndex(0), GpuCount(0), DisplayCount(0),
       DisplayHandles{}, GpuHandles{}, VendorId(0), DeviceId(0), SubVendorId(0), SubDeviceId(0),
       CoolerSettings{}, FanCoolersInfo{}, FanCoolersStatus{}, ClockInfo{}, LastTemperature(0),
-      FanLevel(0), PstateToRead(kCurrentPstate)
+      FanLevel(0), PstateToRead(kCurrentPstate), Edition(edition == kEdition2 ? kEdition2 : kEdition3)
 {
 }
 
@@ -171,6 +172,33 @@ int NvGpuDevice::GetMemoryMakerName(int gpu, std::u16string& text)
                       CountOf(kMemoryMakers), text);
 }
 
+namespace {
+
+// The fields every version of the I2C record carries (port 1, DDC,
+// 100 kHz); version 2 adds the speed code, version 3 the port.
+template <typename Info>
+void FillI2c(Info& info, NvU32 version, NvU8 device, NvU8* reg, NvU32 regSize, NvU8* data, NvU32 size)
+{
+    info = {};
+    info.version = version;
+    info.displayMask = 1;
+    info.isDdcPort = 1;
+    info.deviceAddress = device;
+    info.registerAddress = reg;
+    info.registerAddressSize = regSize;
+    info.data = data;
+    info.dataSize = size;
+    info.speed = kI2cSpeedDeprecated;
+    if constexpr (!std::is_same_v<Info, NvI2cInfoV1>)
+        info.speedCode = NVI2C_SPEED_100KHZ;
+    if constexpr (std::is_same_v<Info, NvI2cInfoV3>) {
+        info.portId = 1;
+        info.portIdSet = 1;
+    }
+}
+
+} // namespace
+
 int NvGpuDevice::I2cTransferOnce(int gpu, const I2cTransfer& transfer, bool write)
 {
     NvPhysicalGpuHandle handle = Handle(gpu);
@@ -182,19 +210,9 @@ int NvGpuDevice::I2cTransferOnce(int gpu, const I2cTransfer& transfer, bool writ
         static_cast<NvU8>(transfer.RegisterAddress), static_cast<NvU8>(transfer.RegisterAddress >> 8),
         static_cast<NvU8>(transfer.RegisterAddress >> 16), static_cast<NvU8>(transfer.RegisterAddress >> 24),
     };
-    NvI2cInfoV3 info = {};
-    info.version = kI2cInfoVer3;
-    info.displayMask = 1;
-    info.isDdcPort = 1;
-    info.deviceAddress = static_cast<NvU8>(transfer.DeviceAddress);
-    info.registerAddress = reg;
-    info.registerAddressSize = transfer.RegisterAddressSize;
-    info.data = transfer.Data;
-    info.dataSize = transfer.DataSize;
-    info.speed = kI2cSpeedDeprecated;
-    info.speedCode = NVI2C_SPEED_100KHZ;
-    info.portId = 1;
-    info.portIdSet = 1;
+    NvI2cInfoV3 info;
+    FillI2c(info, kI2cInfoVer3, static_cast<NvU8>(transfer.DeviceAddress), reg, transfer.RegisterAddressSize,
+            transfer.Data, transfer.DataSize);
     Record(write ? NvAPI_I2CWrite(handle, &info) : NvAPI_I2CRead(handle, &info));
     return LastStatus == NVAPI_OK ? 0 : 1;
 }
@@ -207,6 +225,38 @@ int NvGpuDevice::I2cRead(int gpu, I2cTransfer transfer)
 int NvGpuDevice::I2cWrite(int gpu, I2cTransfer transfer)
 {
     return I2cTransferOnce(gpu, transfer, true);
+}
+
+int NvGpuDevice::I2cTransferFallback(int gpu, uint8_t reg, uint8_t* data, uint32_t size, bool write)
+{
+    NvPhysicalGpuHandle handle = Handle(gpu);
+    if (!handle)
+        return 1;
+    NvU8 regByte = reg;
+    auto send = [&](auto& info, NvU32 version) {
+        FillI2c(info, version, kEdition2I2cDevice, &regByte, 1, data, size);
+        Record(write ? NvAPI_I2CWrite(handle, &info) : NvAPI_I2CRead(handle, &info));
+        return LastStatus == NVAPI_OK;
+    };
+    NvI2cInfoV3 v3;
+    if (send(v3, kI2cInfoVer3))
+        return 0;
+    NvI2cInfoV2 v2;
+    if (send(v2, kI2cInfoVer2))
+        return 0;
+    NvI2cInfoV1 v1;
+    return send(v1, kI2cInfoVer1) ? 0 : 1;
+}
+
+int NvGpuDevice::I2cRead(int gpu, uint8_t* data, uint32_t size)
+{
+    return I2cTransferFallback(gpu, 0, data, size, false);
+}
+
+int NvGpuDevice::I2cWrite(int gpu, uint8_t reg, const uint8_t* data, uint32_t size)
+{
+    // A write only reads the buffer.
+    return I2cTransferFallback(gpu, reg, const_cast<uint8_t*>(data), size, true);
 }
 
 // ---- clocks, P-states 2.0, VF points and voltage ----
@@ -492,7 +542,7 @@ int NvGpuDevice::GetVfClockOffsets(PstateClockInfo* info)
     if (!ReadVfTables(domains, *points))
         return 1;
     auto control = std::make_unique<NvVfPointsControl>();
-    Zero(*control, kVfPointsControlVer2);
+    Zero(*control, VfControlVersion());
     memcpy(control->mask, points->mask, sizeof control->mask);
     Record(NvAPI_GPU_ClockClientClkVfPointsGetControl(Handle(-1), control.get()));
     // Offsets of a zeroed record are not the card's offsets.
@@ -527,7 +577,7 @@ int NvGpuDevice::SetVfPointOffset(int point, int offsetKhz)
     if (!ReadVfTables(domains, *points))
         return 0;
     auto control = std::make_unique<NvVfPointsControl>();
-    Zero(*control, kVfPointsControlVer2);
+    Zero(*control, VfControlVersion());
     SetVfMaskBit(control->mask, static_cast<unsigned>(point));
     Record(NvAPI_GPU_ClockClientClkVfPointsGetControl(Handle(-1), control.get()));
     if (LastStatus != NVAPI_OK)
@@ -535,6 +585,25 @@ int NvGpuDevice::SetVfPointOffset(int point, int offsetKhz)
     control->points[point].freqOffsetKhz = offsetKhz;
     Record(NvAPI_GPU_ClockClientClkVfPointsSetControl(Handle(-1), control.get()));
     return LastStatus == NVAPI_OK ? 1 : 0;
+}
+
+void NvGpuDevice::SetVfRangeOffsets(PstateClockInfo info)
+{
+    // Empty ranges unless the card's are read: the caller's indexes are not
+    // the card's.
+    PstateClockInfo ranges = info;
+    ranges.VfFirstIndex0 = ranges.VfFirstIndex1 = 1;
+    ranges.VfLastIndex0 = ranges.VfLastIndex1 = 0;
+    GetVfClockRanges(&ranges);
+    for (int point = ranges.VfFirstIndex0; point <= ranges.VfLastIndex0; ++point)
+        SetVfPointOffset(point, info.GraphicsOffset);
+    for (int point = ranges.VfFirstIndex1; point <= ranges.VfLastIndex1; ++point)
+        SetVfPointOffset(point, info.MemoryOffset);
+}
+
+NvU32 NvGpuDevice::VfControlVersion() const
+{
+    return Edition == kEdition2 ? kVfPointsControlVer1 : kVfPointsControlVer2;
 }
 
 void NvGpuDevice::GetVoltageBoost(uint8_t* percent)
@@ -691,14 +760,46 @@ int NvGpuDevice::SetFanFlag(int fan, int flag)
 
 namespace {
 
-bool ReadPowerInfo(NvPhysicalGpuHandle handle, NvPowerPoliciesInfo& info)
+// The policy records of each edition: the same procedures run over both.
+struct Edition3Policies {
+    using PowerInfo = NvPowerPoliciesInfo;
+    using PowerStatus = NvPowerPoliciesStatus;
+    using ThermalInfo = NvThermalPoliciesInfo;
+    using ThermalStatus = NvThermalPoliciesStatus;
+    static constexpr NvU32 kPowerInfo = kPowerPoliciesInfoVer2;
+    static constexpr NvU32 kPowerStatus = kPowerPoliciesStatusVer2;
+    static constexpr NvU32 kThermalInfo = kThermalPoliciesInfoVer3;
+    static constexpr NvU32 kThermalStatus = kThermalPoliciesStatusVer3;
+};
+
+struct Edition2Policies {
+    using PowerInfo = NvPowerPoliciesInfoV1;
+    using PowerStatus = NvPowerPoliciesStatusV1;
+    using ThermalInfo = NvThermalPoliciesInfoV2;
+    using ThermalStatus = NvThermalPoliciesStatusV2;
+    static constexpr NvU32 kPowerInfo = kPowerPoliciesInfoVer1;
+    static constexpr NvU32 kPowerStatus = kPowerPoliciesStatusVer1;
+    static constexpr NvU32 kThermalInfo = kThermalPoliciesInfoVer2;
+    static constexpr NvU32 kThermalStatus = kThermalPoliciesStatusVer2;
+};
+
+template <typename P>
+bool ReadPowerInfo(NvPhysicalGpuHandle handle, typename P::PowerInfo& info)
 {
-    Zero(info, kPowerPoliciesInfoVer2);
+    Zero(info, P::kPowerInfo);
     return NvPriv_GPU_GetPowerPoliciesInfo(handle, &info) == NVAPI_OK && info.valid != 0;
 }
 
+template <typename P>
+bool ReadThermalInfo(NvPhysicalGpuHandle handle, typename P::ThermalInfo& info)
+{
+    Zero(info, P::kThermalInfo);
+    return NvPriv_GPU_GetThermalPoliciesInfo(handle, &info) == NVAPI_OK && (info.valid & 1);
+}
+
 // Index of the first entry of the GPU's thermal controller, or -1.
-int GpuControllerEntry(const NvThermalPoliciesInfo& info)
+template <typename Info>
+int GpuControllerEntry(const Info& info)
 {
     NvU32 count = Bounded(info.count, kMaxPolicies);
     for (NvU32 i = 0; i < count; ++i)
@@ -707,22 +808,18 @@ int GpuControllerEntry(const NvThermalPoliciesInfo& info)
     return -1;
 }
 
-} // namespace
-
-int NvGpuDevice::GetPowerLimits(PstateClockInfo* info, int gpu)
+template <typename P>
+int GetPowerLimitsOf(NvPhysicalGpuHandle handle, P, PstateClockInfo* info)
 {
-    NvPhysicalGpuHandle handle = Handle(gpu);
-    if (!handle)
-        return 1;
-    NvPowerPoliciesInfo policies;
-    if (!ReadPowerInfo(handle, policies))
+    typename P::PowerInfo policies;
+    if (!ReadPowerInfo<P>(handle, policies))
         return 1;
     NvU32 count = Bounded(policies.count, kMaxPolicies);
     // Without an entry there is neither a limit nor a current value to give.
     if (count == 0)
         return 1;
-    NvPowerPoliciesStatus status;
-    Zero(status, kPowerPoliciesStatusVer2);
+    typename P::PowerStatus status;
+    Zero(status, P::kPowerStatus);
     status.count = count;
     for (NvU32 i = 0; i < count; ++i) {
         info->PowerLimitMin = static_cast<int32_t>(policies.entries[i].minimum);
@@ -739,40 +836,28 @@ int NvGpuDevice::GetPowerLimits(PstateClockInfo* info, int gpu)
     return 0;
 }
 
-int NvGpuDevice::SetPowerLimit(int gpu, PstateClockInfo info)
+template <typename P>
+int SetPowerLimitOf(NvPhysicalGpuHandle handle, P, const PstateClockInfo& info)
 {
-    NvPhysicalGpuHandle handle = Handle(gpu);
-    if (!handle)
+    typename P::PowerInfo policies;
+    if (!ReadPowerInfo<P>(handle, policies))
         return 1;
-    NvPowerPoliciesInfo policies;
-    if (!ReadPowerInfo(handle, policies))
-        return 1;
-    NvPowerPoliciesStatus status;
-    Zero(status, kPowerPoliciesStatusVer2);
+    typename P::PowerStatus status;
+    Zero(status, P::kPowerStatus);
     status.count = 1;
     status.entries[0].target = static_cast<NvU32>(info.PowerLimit);
     return NvAPI_GPU_ClientPowerPoliciesSetStatus(handle, &status) == NVAPI_OK ? 0 : 1;
 }
 
-int NvGpuDevice::ReadThermalPolicies(NvPhysicalGpuHandle handle, NvThermalPoliciesInfo& info)
+template <typename P>
+int GetThermalLimitsOf(NvPhysicalGpuHandle handle, P, PstateClockInfo* info)
 {
-    Zero(info, kThermalPoliciesInfoVer3);
-    if (NvPriv_GPU_GetThermalPoliciesInfo(handle, &info) != NVAPI_OK || !(info.valid & 1))
-        return 1;
-    return 0;
-}
-
-int NvGpuDevice::GetThermalLimits(PstateClockInfo* info, int gpu)
-{
-    NvPhysicalGpuHandle handle = Handle(gpu);
-    if (!handle)
-        return 1;
-    NvThermalPoliciesInfo policies;
-    if (ReadThermalPolicies(handle, policies) != 0)
+    typename P::ThermalInfo policies;
+    if (!ReadThermalInfo<P>(handle, policies))
         return 1;
     NvU32 count = Bounded(policies.count, kMaxPolicies);
-    NvThermalPoliciesStatus status;
-    Zero(status, kThermalPoliciesStatusVer3);
+    typename P::ThermalStatus status;
+    Zero(status, P::kThermalStatus);
     status.count = count;
     for (NvU32 i = 0; i < count; ++i) {
         const auto& e = policies.entries[i];
@@ -793,35 +878,29 @@ int NvGpuDevice::GetThermalLimits(PstateClockInfo* info, int gpu)
     return 0;
 }
 
-int NvGpuDevice::SetThermalLimit(int gpu, PstateClockInfo info)
+template <typename P>
+int SetThermalLimitOf(NvPhysicalGpuHandle handle, P, const PstateClockInfo& info)
 {
-    NvPhysicalGpuHandle handle = Handle(gpu);
-    if (!handle)
+    typename P::ThermalInfo policies;
+    if (!ReadThermalInfo<P>(handle, policies) || GpuControllerEntry(policies) < 0)
         return 1;
-    NvThermalPoliciesInfo policies;
-    if (ReadThermalPolicies(handle, policies) != 0 || GpuControllerEntry(policies) < 0)
-        return 1;
-    NvThermalPoliciesStatus status;
-    Zero(status, kThermalPoliciesStatusVer3);
+    typename P::ThermalStatus status;
+    Zero(status, P::kThermalStatus);
     status.count = 1;
     status.entries[0].controller = kThermalControllerGpu;
     status.entries[0].target = info.TempTarget * 256;
     return NvAPI_GPU_ClientThermalPoliciesSetStatus(handle, &status) == NVAPI_OK ? 0 : 1;
 }
 
-int NvGpuDevice::SetThermalPriority(int gpu, int flag)
+template <typename P>
+int SetThermalPriorityOf(NvPhysicalGpuHandle handle, P, int flag)
 {
-    if (flag != 0 && flag != 1)
-        return 1;
-    NvPhysicalGpuHandle handle = Handle(gpu);
-    if (!handle)
-        return 1;
-    NvThermalPoliciesInfo policies;
-    if (ReadThermalPolicies(handle, policies) != 0 || GpuControllerEntry(policies) < 0)
+    typename P::ThermalInfo policies;
+    if (!ReadThermalInfo<P>(handle, policies) || GpuControllerEntry(policies) < 0)
         return 1;
     NvU32 count = Bounded(policies.count, kMaxPolicies);
-    NvThermalPoliciesStatus status;
-    Zero(status, kThermalPoliciesStatusVer3);
+    typename P::ThermalStatus status;
+    Zero(status, P::kThermalStatus);
     status.count = count;
     for (NvU32 i = 0; i < count; ++i)
         status.entries[i].controller = policies.entries[i].controller;
@@ -831,6 +910,46 @@ int NvGpuDevice::SetThermalPriority(int gpu, int flag)
     status.count = 1;
     status.entries[0].controller = kThermalControllerGpu;
     return NvAPI_GPU_ClientThermalPoliciesSetStatus(handle, &status) == NVAPI_OK ? 0 : 1;
+}
+
+// Runs a policy procedure with the records of the device's edition; 1
+// without a GPU.
+template <typename Procedure>
+int WithPolicies(int edition, NvPhysicalGpuHandle handle, Procedure procedure)
+{
+    if (!handle)
+        return 1;
+    return edition == NvGpuDevice::kEdition2 ? procedure(handle, Edition2Policies{})
+                                             : procedure(handle, Edition3Policies{});
+}
+
+} // namespace
+
+int NvGpuDevice::GetPowerLimits(PstateClockInfo* info, int gpu)
+{
+    return WithPolicies(Edition, Handle(gpu), [&](auto h, auto p) { return GetPowerLimitsOf(h, p, info); });
+}
+
+int NvGpuDevice::SetPowerLimit(int gpu, PstateClockInfo info)
+{
+    return WithPolicies(Edition, Handle(gpu), [&](auto h, auto p) { return SetPowerLimitOf(h, p, info); });
+}
+
+int NvGpuDevice::GetThermalLimits(PstateClockInfo* info, int gpu)
+{
+    return WithPolicies(Edition, Handle(gpu), [&](auto h, auto p) { return GetThermalLimitsOf(h, p, info); });
+}
+
+int NvGpuDevice::SetThermalLimit(int gpu, PstateClockInfo info)
+{
+    return WithPolicies(Edition, Handle(gpu), [&](auto h, auto p) { return SetThermalLimitOf(h, p, info); });
+}
+
+int NvGpuDevice::SetThermalPriority(int gpu, int flag)
+{
+    if (flag != 0 && flag != 1)
+        return 1;
+    return WithPolicies(Edition, Handle(gpu), [&](auto h, auto p) { return SetThermalPriorityOf(h, p, flag); });
 }
 
 int NvGpuDevice::GetUtilization(int gpu, PstateClockInfo* info)
@@ -905,4 +1024,101 @@ int NvGpuDevice::GetPixelClock(PstateClockInfo* info)
         return status;
     info->PixelClock = static_cast<int32_t>(timing.pixelClock);
     return 0;
+}
+
+int NvGpuDevice::ReadDisplayConfig(DisplayConfig& config)
+{
+    return config.Read();
+}
+
+namespace {
+
+// What a custom display starts from before the display's own timing fills
+// it: the mode NVAPI's timing query expects to be asked with.
+constexpr NvU32 kQueryWidth = 1024, kQueryHeight = 999;
+constexpr NvU32 kCustomDepth = 32, kCustomColorFormat = 21;
+// The flags the refresh change is applied with.
+constexpr NvU32 kRefreshConfigFlags = 0x0E;
+constexpr DWORD kCustomDisplaySettleMs = 1000;
+
+} // namespace
+
+int NvGpuDevice::SetRefreshRate(PstateClockInfo info)
+{
+    // Everything is checked before the display is touched.
+    const int32_t pixelClock = info.PixelClock;
+    if (pixelClock <= 0)
+        return NVAPI_INVALID_ARGUMENT;
+    uint32_t ids[kMaxDisplays];
+    int count = 0;
+    int result = GetConnectedDisplays(ids, &count);
+    if (result != 0)
+        return result;
+    if (count == 0)
+        return -1;
+
+    NvCustomDisplay custom = {};
+    custom.version = kCustomDisplayVer1;
+    custom.width = kQueryWidth;
+    custom.height = kQueryHeight;
+    custom.depth = kCustomDepth;
+    custom.colorFormat = kCustomColorFormat;
+    custom.sourcePartition = {0.0f, 0.0f, 1.0f, 1.0f};
+    custom.xRatio = custom.yRatio = 1.0f;
+    NvTimingInput input;
+    Zero(input, kTimingInputVer1);
+    input.width = kQueryWidth;
+    input.height = kQueryHeight;
+    input.refreshRate = 60.0f;
+    NvStatus status = NvAPI_DISP_GetTiming(ids[0], &input, &custom.timing);
+    if (status != NVAPI_OK)
+        return status;
+    NvTiming& timing = custom.timing;
+    const uint64_t frame = static_cast<uint64_t>(timing.hTotal) * timing.vTotal;
+    if (frame == 0)
+        return NVAPI_INVALID_ARGUMENT;
+    const uint64_t refresh1K = static_cast<uint64_t>(pixelClock) * 10000000u / frame;
+    // Thousandths of a hertz that round down to nothing, or hertz beyond the
+    // record's field, are no refresh rate a display runs.
+    if (refresh1K == 0 || refresh1K / 1000 > 0xFFFF)
+        return NVAPI_INVALID_ARGUMENT;
+    custom.width = timing.hVisible;
+    custom.height = timing.vVisible;
+    timing.pixelClock = static_cast<NvU32>(pixelClock);
+    timing.extension.refreshRate1K = static_cast<NvU32>(refresh1K);
+    timing.extension.refreshRate = static_cast<NvU16>(refresh1K / 1000);
+    timing.extension.aspect = 0;
+    timing.extension.repetition = 0;
+    timing.extension.status = 0;
+    memset(timing.extension.name, 0, sizeof timing.extension.name);
+
+    {
+        DisplayConfig before;
+        status = ReadDisplayConfig(before);
+        if (status != NVAPI_OK)
+            return status;
+        if (!before.FirstTarget())
+            return -1;
+    }
+
+    // Only the display the timing was read from gets the clock.
+    status = NvAPI_DISP_TryCustomDisplay(ids, 1, &custom);
+    if (status != NVAPI_OK)
+        return status;
+    status = NvAPI_DISP_SaveCustomDisplay(ids, 1, 1, 1);
+    if (status != NVAPI_OK)
+        return status;
+    Sleep(kCustomDisplaySettleMs);
+
+    DisplayConfig after;
+    status = ReadDisplayConfig(after);
+    if (status != NVAPI_OK)
+        return status;
+    NvDisplayConfigTargetDetails* target = after.FirstTarget();
+    if (!target)
+        return -1;
+    after.sourceModes[0].width = custom.width;
+    after.sourceModes[0].height = custom.height;
+    target->refreshRate1K = timing.extension.refreshRate1K;
+    return NvAPI_DISP_SetDisplayConfig(1, after.paths.data(), kRefreshConfigFlags);
 }

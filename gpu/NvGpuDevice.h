@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gpu/DisplayConfig.h"
 #include "gpu/PstateClockInfo.h"
 #include "nvapi/NvApiRecords.h"
 
@@ -27,8 +28,14 @@ public:
     static constexpr int kMaxGpus = nv::kMaxPhysicalGpus;
     static constexpr int kMaxDisplays = nv::kMaxDisplayHandles;
     static constexpr int kCurrentPstate = 16;
+    // The program a device serves: edition 2 sends the earlier record
+    // versions of the policies and the VF-point control.
+    static constexpr int kEdition3 = 3;
+    static constexpr int kEdition2 = 2;
+    // The one I2C device of edition 2 (its lighting controller).
+    static constexpr uint8_t kEdition2I2cDevice = 0x90;
 
-    NvGpuDevice();
+    explicit NvGpuDevice(int edition = kEdition3);
 
     // 0 success, 1 NVAPI does not start, 2 the GPUs cannot be enumerated.
     int Initialize();
@@ -40,6 +47,11 @@ public:
     int GetMemoryMakerName(int gpu, std::u16string& text);
     int I2cRead(int gpu, I2cTransfer transfer);
     int I2cWrite(int gpu, I2cTransfer transfer);
+    // Edition 2's transfers: device 0x90 on port 1, reads from register 0;
+    // the I2C record is tried as version 3, then 2, then 1. 0 at the first
+    // success, 1 when all three fail.
+    int I2cRead(int gpu, uint8_t* data, uint32_t size);
+    int I2cWrite(int gpu, uint8_t reg, const uint8_t* data, uint32_t size);
 
     // Clocks, P-states 2.0, VF points and voltage. Unless said otherwise:
     // 0 success, 1 failure; readers leave what they did not reach untouched.
@@ -64,6 +76,10 @@ public:
     int GetVfClockOffsets(PstateClockInfo* info);
     // Current GPU. 1 success, 0 failure; point 0 to 254.
     int SetVfPointOffset(int point, int offsetKhz);
+    // Current GPU. The graphics offset on every VF point of clock-domain
+    // entry 0, the memory offset on every point of entry 1; nothing when
+    // the ranges cannot be read.
+    void SetVfRangeOffsets(PstateClockInfo info);
     // Current GPU; percent untouched on failure.
     void GetVoltageBoost(uint8_t* percent);
     int SetVoltageBoost(int gpu, uint8_t percent);
@@ -84,15 +100,29 @@ public:
     int SetFanFlag(int fan, int flag);
     int GetPowerLimits(PstateClockInfo* info, int gpu);
     int SetPowerLimit(int gpu, PstateClockInfo info);
+    int SetPowerLimit(PstateClockInfo info) { return SetPowerLimit(-1, info); }
     int GetThermalLimits(PstateClockInfo* info, int gpu);
     int SetThermalLimit(int gpu, PstateClockInfo info);
+    int SetThermalLimit(PstateClockInfo info) { return SetThermalLimit(-1, info); }
     int SetThermalPriority(int gpu, int flag);
+    int SetThermalPriority(int flag) { return SetThermalPriority(-1, flag); }
     int GetUtilization(int gpu, PstateClockInfo* info);
     // Display ids of every GPU's connected displays (ids holds kMaxDisplays).
     // 0, -1 when a display query fails, or the enumeration's NVAPI status.
     int GetConnectedDisplays(uint32_t* ids, int* count);
     // The first display's pixel clock: 0, -1 without a display, or a status.
     int GetPixelClock(PstateClockInfo* info);
+    // The display configuration of all displays into config, which owns
+    // the records: 0 or the NVAPI status (NVAPI_OUT_OF_MEMORY when they
+    // cannot be allocated).
+    int ReadDisplayConfig(DisplayConfig& config);
+    // Gives the first connected display info's pixel clock (10 kHz) as a
+    // custom display, keeps it, and sets the refresh rate that clock makes
+    // with the display's totals. 0, -1 without a display or display path,
+    // NVAPI_INVALID_ARGUMENT for a clock of 0 or less or one the totals
+    // turn into no usable refresh rate (nothing is touched then), or the
+    // status of the call that failed.
+    int SetRefreshRate(PstateClockInfo info);
 
     // Members in their fixed order; the user interface reads several directly.
     nv::NvStatus LastStatus;
@@ -113,6 +143,7 @@ public:
     int LastTemperature;
     int FanLevel;
     int PstateToRead;
+    int Edition;
 
 private:
     // The handle for a GPU index, or nullptr when the index names no GPU.
@@ -121,6 +152,7 @@ private:
     void RecordWithText(nv::NvStatus status);
     int MemoryName(int gpu, uint32_t interfaceId, const char16_t* const* names, uint32_t count, std::u16string& text);
     int I2cTransferOnce(int gpu, const I2cTransfer& transfer, bool write);
+    int I2cTransferFallback(int gpu, uint8_t reg, uint8_t* data, uint32_t size, bool write);
+    nv::NvU32 VfControlVersion() const;
     bool ReadVfTables(nv::NvClkDomainsInfo& domains, nv::NvVfPointsInfo& points);
-    int ReadThermalPolicies(nv::NvPhysicalGpuHandle handle, nv::NvThermalPoliciesInfo& info);
 };

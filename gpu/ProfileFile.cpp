@@ -138,11 +138,17 @@ bool AppendLineBreak(HANDLE file)
     return WriteFile(file, kLineBreak, sizeof(kLineBreak), &written, nullptr) && written == sizeof(kLineBreak);
 }
 
+bool WriteText(const std::u16string& path, const std::u16string& section, const std::u16string& key,
+               const char16_t* text)
+{
+    return WritePrivateProfileStringW(section.c_str(), key.c_str(), text, path.c_str()) != FALSE;
+}
+
 bool WriteKey(const std::u16string& path, const std::u16string& section, const std::u16string& key,
               int32_t number, char16_t (&text)[kProfileTextSize])
 {
     SetField(text, DecimalText(number));
-    return WritePrivateProfileStringW(section.c_str(), key.c_str(), text, path.c_str()) != FALSE;
+    return WriteText(path, section, key, text);
 }
 
 // A missing key reads as the fallback text.
@@ -232,7 +238,42 @@ const char16_t* ProfileSlotKey(int slot)
     return nullptr;
 }
 
-void ProfileRecord::SetSection(const std::u16string& name) { SetField(Section, name.substr(0, kProfileTextSize - 1)); }
+template <int SectionSize, int Slots>
+void ProfileRecordOf<SectionSize, Slots>::SetSection(const std::u16string& name)
+{
+    SetField(Section, name.substr(0, kProfileTextSize - 1));
+}
+
+template struct ProfileRecordOf<kProfileSectionSize, kProfileSlotCount>;
+template struct ProfileRecordOf<kProfileTextSize, kProfile2SlotCount>;
+
+const int kProfile2WriteOrder[kProfile2KeyCount] = {
+    10, 11, 13, 14, 15, 16, 3, 4,
+    18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
+    38, 39, 40, 41, 42, 43,
+};
+
+const char16_t* Profile2SlotKey(int slot)
+{
+    using namespace ProfileSlot2;
+    if (slot == FanSpeed)
+        return u"FanSpeed";
+    if (slot == FanMode)
+        return u"FanMode";
+    // The clock keys and the curve stand one slot further on than in the
+    // per-GPU record, the lighting keys right after the curve.
+    if (slot >= CoreOffset && slot < LedMode)
+        return ProfileSlotKey(slot - 1);
+    if (slot >= LedMode && slot < kProfile2SlotCount)
+        return ProfileSlotKey(ProfileSlot::LedMode + slot - LedMode);
+    return nullptr;
+}
+
+void FillProfileKeys(ProfileRecord2& record)
+{
+    for (int slot = 0; slot < kProfile2SlotCount; ++slot)
+        SetField(record.Key[slot], Profile2SlotKey(slot));
+}
 
 void FillProfileKeys(ProfileRecord& record)
 {
@@ -314,11 +355,13 @@ int ReadFrom(const ProfileFile& store, Fn readKeys)
     return 0;
 }
 
-bool WriteSlots(const std::u16string& path, const ProfileRecord& record)
+// Either edition's record, in the order its slots are written and read.
+template <typename Record, size_t N>
+bool WriteSlots(const std::u16string& path, const Record& record, const int (&order)[N])
 {
     std::u16string section = FieldText(record.Section);
     char16_t text[kProfileTextSize];
-    for (int slot : kProfileWriteOrder) {
+    for (int slot : order) {
         std::u16string key = FieldText(record.Key[slot]);
         if (!key.empty() && !WriteKey(path, section, key, record.Number[slot], text))
             return false;
@@ -326,27 +369,67 @@ bool WriteSlots(const std::u16string& path, const ProfileRecord& record)
     return true;
 }
 
-bool WriteOne(const std::u16string& path, const ProfileEntry& entry)
+template <typename Record, size_t N>
+void ReadSlots(const std::u16string& path, Record& record, const int (&order)[N])
 {
+    const std::vector<std::u16string> lines = SectionLines(path, FieldText(record.Section));
+    for (int slot : order) {
+        std::u16string key = FieldText(record.Key[slot]);
+        if (key.empty())
+            continue;
+        record.Number[slot] = LookUpKey(lines, key, u"0", record.ValueText[slot]);
+    }
+}
+
+// "%04X" of the number's 32 bits.
+std::u16string HexText(int32_t value)
+{
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    uint32_t v = static_cast<uint32_t>(value);
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), kHex[v & 0xF]);
+        v >>= 4;
+    } while (v);
+    return std::u16string(digits.size() < 4 ? 4 - digits.size() : 0, u'0') + digits;
+}
+
+bool WriteOne(const std::u16string& path, const ProfileEntry& entry, int radix = 10)
+{
+    const std::u16string section = FieldText(entry.Section), key = FieldText(entry.Key);
+    if (radix == 16)
+        return WriteText(path, section, key, HexText(entry.Number).c_str());
+    if (radix != 10)
+        return WriteText(path, section, key, FieldText(entry.ValueText).c_str());
     char16_t text[kProfileTextSize];
-    return WriteKey(path, FieldText(entry.Section), FieldText(entry.Key), entry.Number, text);
+    return WriteKey(path, section, key, entry.Number, text);
 }
 
 } // namespace
 
 int ProfileFile::WriteProfile(const ProfileRecord& record)
 {
-    return AppendTo(*this, true, [&](const std::u16string& path) { return WriteSlots(path, record); });
+    return AppendTo(*this, true, [&](const std::u16string& path) { return WriteSlots(path, record, kProfileWriteOrder); });
 }
 
 int ProfileFile::WriteProfileNoNewline(const ProfileRecord& record)
 {
-    return AppendTo(*this, false, [&](const std::u16string& path) { return WriteSlots(path, record); });
+    return AppendTo(*this, false, [&](const std::u16string& path) { return WriteSlots(path, record, kProfileWriteOrder); });
 }
 
-int ProfileFile::WriteEntry(const ProfileEntry& entry)
+int ProfileFile::WriteProfile(const ProfileRecord2& record)
 {
-    return AppendTo(*this, false, [&](const std::u16string& path) { return WriteOne(path, entry); });
+    return AppendTo(*this, true, [&](const std::u16string& path) { return WriteSlots(path, record, kProfile2WriteOrder); });
+}
+
+int ProfileFile::WriteProfileNoNewline(const ProfileRecord2& record)
+{
+    return AppendTo(*this, false, [&](const std::u16string& path) { return WriteSlots(path, record, kProfile2WriteOrder); });
+}
+
+int ProfileFile::WriteEntry(const ProfileEntry& entry, int radix)
+{
+    return AppendTo(*this, false, [&](const std::u16string& path) { return WriteOne(path, entry, radix); });
 }
 
 int ProfileFile::WriteEntryDecimal(const ProfileEntry& entry)
@@ -356,15 +439,12 @@ int ProfileFile::WriteEntryDecimal(const ProfileEntry& entry)
 
 int ProfileFile::ReadProfile(ProfileRecord& record) const
 {
-    return ReadFrom(*this, [&](const std::u16string& path) {
-        const std::vector<std::u16string> lines = SectionLines(path, FieldText(record.Section));
-        for (int slot : kProfileWriteOrder) {
-            std::u16string key = FieldText(record.Key[slot]);
-            if (key.empty())
-                continue;
-            record.Number[slot] = LookUpKey(lines, key, u"0", record.ValueText[slot]);
-        }
-    });
+    return ReadFrom(*this, [&](const std::u16string& path) { ReadSlots(path, record, kProfileWriteOrder); });
+}
+
+int ProfileFile::ReadProfile(ProfileRecord2& record) const
+{
+    return ReadFrom(*this, [&](const std::u16string& path) { ReadSlots(path, record, kProfile2WriteOrder); });
 }
 
 int ProfileFile::ReadEntry(ProfileEntry& entry) const

@@ -50,20 +50,66 @@ extern const int kProfileWriteOrder[kProfileKeyCount];
 // The key name of a slot, or nullptr for a slot without a key.
 const char16_t* ProfileSlotKey(int slot);
 
-// One per-GPU section. The caller fills the section and the keys (see
+// One whole section. The caller fills the section and the keys (see
 // FillProfileKeys) and, for a write, the numbers; the store fills the texts.
-struct ProfileRecord {
-    char16_t Section[kProfileSectionSize];
-    char16_t Key[kProfileSlotCount][kProfileTextSize];
-    char16_t ValueText[kProfileSlotCount][kProfileTextSize];
-    int32_t Number[kProfileSlotCount];
+template <int SectionSize, int Slots>
+struct ProfileRecordOf {
+    char16_t Section[SectionSize];
+    char16_t Key[Slots][kProfileTextSize];
+    char16_t ValueText[Slots][kProfileTextSize];
+    int32_t Number[Slots];
 
     // Copies at most 31 characters of the name.
     void SetSection(const std::u16string& name);
 };
 
+// One per-GPU section.
+using ProfileRecord = ProfileRecordOf<kProfileSectionSize, kProfileSlotCount>;
+
 // Puts the 68 key names into their slots; the other slots get empty names.
 void FillProfileKeys(ProfileRecord& record);
+
+// Slot numbers of an edition-2 record (one section for the card). Slots 0
+// to 2, 5 to 9, 12 and 17 carry no key.
+namespace ProfileSlot2 {
+enum : int {
+    FanSpeed = 3,
+    FanMode = 4,
+    CoreOffset = 10,
+    MemOffset = 11,
+    TempTarget = 13,
+    DisplayClock = 14,
+    OverVolt = 15,
+    Power = 16,
+    FanSpeedX0 = 18, // FanSpeedX(d) = 18 + 2d, d = 0 to 9
+    FanSpeedY0 = 19, // FanSpeedY(d) = 19 + 2d
+    LedMode = 38,
+    LedRgb0 = 39,
+    LedRgb1 = 40,
+    LedBright = 41,
+    LedLogo = 42,
+    LedArmor = 43,
+};
+
+constexpr int FanSpeedX(int d) { return FanSpeedX0 + 2 * d; }
+constexpr int FanSpeedY(int d) { return FanSpeedY0 + 2 * d; }
+} // namespace ProfileSlot2
+
+constexpr int kProfile2SlotCount = 44;
+constexpr int kProfile2KeyCount = 34;
+
+// The edition-2 slots in the order a record is written and read: 10, 11,
+// 13 to 16, 3, 4, 18 to 43.
+extern const int kProfile2WriteOrder[kProfile2KeyCount];
+
+// The key name of an edition-2 slot, or nullptr for a slot without a key.
+const char16_t* Profile2SlotKey(int slot);
+
+// The edition-2 record: the card's one section.
+using ProfileRecord2 = ProfileRecordOf<kProfileTextSize, kProfile2SlotCount>;
+
+// Puts the 34 key names into their slots; the other slots get empty names.
+void FillProfileKeys(ProfileRecord2& record);
 
 // One key of one section.
 struct ProfileEntry {
@@ -94,7 +140,12 @@ public:
     // part-way leaves the keys before it written.
     int WriteProfile(const ProfileRecord& record);
     int WriteProfileNoNewline(const ProfileRecord& record);
-    int WriteEntry(const ProfileEntry& entry);
+    int WriteProfile(const ProfileRecord2& record);
+    int WriteProfileNoNewline(const ProfileRecord2& record);
+    // radix 10: the number in decimal; 16: the number as four or more
+    // upper-case hexadecimal digits ("%04X"); any other: the entry's value
+    // text as it stands.
+    int WriteEntry(const ProfileEntry& entry, int radix = 10);
     int WriteEntryDecimal(const ProfileEntry& entry);
 
     // A missing file returns 1 and leaves the caller's record as it was. A
@@ -103,6 +154,7 @@ public:
     // text-to-integer conversion reads it (no digits: 0); ValueText keeps the
     // text as read.
     int ReadProfile(ProfileRecord& record) const;
+    int ReadProfile(ProfileRecord2& record) const;
     int ReadEntry(ProfileEntry& entry) const;
     // Reads each entry as ReadEntry does, looking at each section once.
     int ReadEntries(ProfileEntry* entries, size_t count) const;

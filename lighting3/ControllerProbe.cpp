@@ -130,6 +130,9 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
 {
     ProbeOutcome outcome;
     uint8_t* block = state.ControllerIdBlock;
+    // Nothing of an earlier GPU's framed controller carries over.
+    state.RynVariant = 255;
+    state.LedCStateRead = false;
 
     // The card's own controller, by its board code.
     ReadIdBlock(bus, -1, block);
@@ -186,8 +189,10 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
 
     memset(block, 0xFF, kControllerIdBlockSize);
     QueryRynVariant(bus, state.RynVariant);
-    if (ReadLedCState(bus, state.LedCStateBlock))
+    if (ReadLedCState(bus, state.LedCStateBlock)) {
         state.Kind = LightingGenC;
+        state.LedCStateRead = true;
+    }
     return outcome;
 }
 

@@ -46,6 +46,8 @@ struct LightingProbeState {
     uint8_t ControllerIdBlock[kControllerIdBlockSize] = {};
     uint8_t RynVariant = 255;
     uint8_t LedCStateBlock[kLedCStateBlockSize] = {};
+    // True only when this probe read a whole state block.
+    bool LedCStateRead = false;
 };
 
 // What the window does once the probe's transfers are over.

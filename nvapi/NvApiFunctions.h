@@ -61,18 +61,23 @@
     X(NvPriv_GPU_GetFanCurve, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCurve * info), (gpu, info)) \
     X(NvPriv_GPU_SetFanCurve, (nv::NvPhysicalGpuHandle gpu, nv::NvFanCurve * info), (gpu, info)) \
     X(NvAPI_GPU_ClientIllumDevicesGetInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvIllumDevicesInfo * info), (gpu, info)) \
-    X(NvPriv_GPU_GetPowerPoliciesInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesInfo * info), (gpu, info)) \
-    X(NvPriv_GPU_GetPowerPoliciesStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesStatus * info), (gpu, info)) \
-    X(NvAPI_GPU_ClientPowerPoliciesSetStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvPowerPoliciesStatus * info), (gpu, info)) \
-    X(NvPriv_GPU_GetThermalPoliciesInfo, (nv::NvPhysicalGpuHandle gpu, nv::NvThermalPoliciesInfo * info), (gpu, info)) \
-    X(NvPriv_GPU_GetThermalPoliciesStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvThermalPoliciesStatus * info), (gpu, info)) \
-    X(NvAPI_GPU_ClientThermalPoliciesSetStatus, (nv::NvPhysicalGpuHandle gpu, nv::NvThermalPoliciesStatus * info), (gpu, info)) \
+    X(NvPriv_GPU_GetPowerPoliciesInfo, (nv::NvPhysicalGpuHandle gpu, void* info), (gpu, info)) \
+    X(NvPriv_GPU_GetPowerPoliciesStatus, (nv::NvPhysicalGpuHandle gpu, void* info), (gpu, info)) \
+    X(NvAPI_GPU_ClientPowerPoliciesSetStatus, (nv::NvPhysicalGpuHandle gpu, void* info), (gpu, info)) \
+    X(NvPriv_GPU_GetThermalPoliciesInfo, (nv::NvPhysicalGpuHandle gpu, void* info), (gpu, info)) \
+    X(NvPriv_GPU_GetThermalPoliciesStatus, (nv::NvPhysicalGpuHandle gpu, void* info), (gpu, info)) \
+    X(NvAPI_GPU_ClientThermalPoliciesSetStatus, (nv::NvPhysicalGpuHandle gpu, void* info), (gpu, info)) \
     X(NvAPI_GPU_GetDynamicPstatesInfoEx, (nv::NvPhysicalGpuHandle gpu, nv::NvDynamicPstatesInfo * info), (gpu, info)) \
     X(NvAPI_GPU_GetConnectedDisplayIds,                                                           \
       (nv::NvPhysicalGpuHandle gpu, nv::NvDisplayIds * ids, nv::NvU32 * count, nv::NvU32 flags), \
       (gpu, ids, count, flags))                                                                   \
     X(NvAPI_DISP_GetTiming, (nv::NvU32 displayId, nv::NvTimingInput * input, nv::NvTiming * timing), \
       (displayId, input, timing))                                                                 \
+    X(NvAPI_DISP_TryCustomDisplay, (nv::NvU32 * displayIds, nv::NvU32 count, nv::NvCustomDisplay * displays), \
+      (displayIds, count, displays))                                                              \
+    X(NvAPI_DISP_SaveCustomDisplay,                                                               \
+      (nv::NvU32 * displayIds, nv::NvU32 count, nv::NvU32 thisOutputOnly, nv::NvU32 thisMonitorOnly), \
+      (displayIds, count, thisOutputOnly, thisMonitorOnly))                                       \
     X(NvAPI_D3D_GetCurrentSLIState, (IUnknown * device, nv::NvSliState * state), (device, state))
 
 namespace nv {

@@ -58,6 +58,8 @@
     X(NvAPI_GPU_GetDynamicPstatesInfoEx, 0x60DED2ED)              \
     X(NvAPI_GPU_GetConnectedDisplayIds, 0x0078DBA2)               \
     X(NvAPI_DISP_GetTiming, 0x175167E9)                           \
+    X(NvAPI_DISP_TryCustomDisplay, 0x1F7DB630)                    \
+    X(NvAPI_DISP_SaveCustomDisplay, 0x49882876)                   \
     X(NvAPI_D3D_GetCurrentSLIState, 0x4B708B54)
 
 namespace nv {

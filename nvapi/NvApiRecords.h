@@ -172,6 +172,9 @@ struct NvVfPointsControl {
 };
 static_assert(sizeof(NvVfPointsControl) == 9248, "VF-points control size");
 constexpr NvU32 kVfPointsControlVer2 = MakeVersion(sizeof(NvVfPointsControl), 2);
+// The earlier version of the same layout.
+constexpr NvU32 kVfPointsControlVer1 = MakeVersion(sizeof(NvVfPointsControl), 1);
+static_assert(kVfPointsControlVer1 == 0x12420, "VF-points control version 1");
 
 inline bool VfMaskBit(const NvU32* mask, unsigned point) { return (mask[point / 32] >> (point % 32)) & 1; }
 inline void SetVfMaskBit(NvU32* mask, unsigned point) { mask[point / 32] |= 1u << (point % 32); }
@@ -456,6 +459,78 @@ struct NvThermalPoliciesStatus {
 static_assert(sizeof(NvThermalPoliciesStatus) == 1352, "thermal-policy status size");
 constexpr NvU32 kThermalPoliciesStatusVer3 = MakeVersion(sizeof(NvThermalPoliciesStatus), 3);
 
+// The earlier policy records: the same words in shorter entries (power
+// information version 1, power status version 1, thermal information and
+// status version 2).
+struct NvPowerPoliciesInfoV1 {
+    NvU32 version;
+    NvU8 valid;
+    NvU8 count;
+    NvU8 reserved[2];
+    struct {
+        NvU32 policyId;
+        NvU8 reserved[8];
+        NvU32 minimum; // 1/1000 percent
+        NvU8 reserved2[8];
+        NvU32 defaultValue;
+        NvU8 reserved3[8];
+        NvU32 maximum;
+        NvU8 reserved4[4];
+    } entries[kMaxPolicies];
+};
+static_assert(sizeof(NvPowerPoliciesInfoV1) == 184 && offsetof(NvPowerPoliciesInfoV1, entries[0].minimum) == 20 &&
+                  offsetof(NvPowerPoliciesInfoV1, entries[0].defaultValue) == 32 &&
+                  offsetof(NvPowerPoliciesInfoV1, entries[0].maximum) == 44 &&
+                  offsetof(NvPowerPoliciesInfoV1, entries[1]) == 52,
+              "power-policy information version 1 layout");
+constexpr NvU32 kPowerPoliciesInfoVer1 = MakeVersion(sizeof(NvPowerPoliciesInfoV1), 1);
+
+struct NvPowerPoliciesStatusV1 {
+    NvU32 version;
+    NvU32 count;
+    struct {
+        NvU32 policyId;
+        NvU32 flags;  // bit 0
+        NvU32 target; // 1/1000 percent
+        NvU8 reserved[4];
+    } entries[kMaxPolicies];
+};
+static_assert(sizeof(NvPowerPoliciesStatusV1) == 72 && offsetof(NvPowerPoliciesStatusV1, entries[0].target) == 16,
+              "power-policy status version 1 layout");
+constexpr NvU32 kPowerPoliciesStatusVer1 = MakeVersion(sizeof(NvPowerPoliciesStatusV1), 1);
+
+struct NvThermalPoliciesInfoV2 {
+    NvU32 version;
+    NvU8 valid; // bit 0
+    NvU8 count;
+    NvU8 reserved[2];
+    struct {
+        NvU32 controller;
+        NvU8 reserved[4];
+        NvS32 minimum; // 1/256 degree Celsius
+        NvS32 defaultValue;
+        NvS32 maximum;
+        NvU8 reserved2[4];
+    } entries[kMaxPolicies];
+};
+static_assert(sizeof(NvThermalPoliciesInfoV2) == 104 && offsetof(NvThermalPoliciesInfoV2, entries[0].minimum) == 16 &&
+                  offsetof(NvThermalPoliciesInfoV2, entries[1]) == 32,
+              "thermal-policy information version 2 layout");
+constexpr NvU32 kThermalPoliciesInfoVer2 = MakeVersion(sizeof(NvThermalPoliciesInfoV2), 2);
+
+struct NvThermalPoliciesStatusV2 {
+    NvU32 version;
+    NvU32 count;
+    struct {
+        NvU32 controller;
+        NvS32 target; // 1/256 degree Celsius
+        NvU32 flags;  // bit 0: priority
+    } entries[kMaxPolicies];
+};
+static_assert(sizeof(NvThermalPoliciesStatusV2) == 56 && offsetof(NvThermalPoliciesStatusV2, entries[0].target) == 12,
+              "thermal-policy status version 2 layout");
+constexpr NvU32 kThermalPoliciesStatusVer2 = MakeVersion(sizeof(NvThermalPoliciesStatusV2), 2);
+
 // ---- loads ----
 
 enum : int { kUtilizationGpu = 0, kUtilizationFrameBuffer = 1 };
@@ -494,8 +569,22 @@ struct NvTimingInput {
 static_assert(sizeof(NvTimingInput) == 32, "timing input size");
 constexpr NvU32 kTimingInputVer1 = MakeVersion(sizeof(NvTimingInput), 1);
 
-// The timing the driver returns; we read only the pixel clock. Room is
-// kept beyond the fields so that a driver's longer record still fits.
+// The words after a timing's pixel clock: the refresh rate in hertz and in
+// thousandths of a hertz, and what describes the mode.
+struct NvTimingExtension {
+    NvU32 flags;
+    NvU16 refreshRate; // Hz
+    NvU16 reserved;
+    NvU32 refreshRate1K; // thousandths of a hertz
+    NvU32 aspect;
+    NvU16 repetition;
+    NvU16 reserved2;
+    NvU32 status;
+    char name[40];
+};
+static_assert(sizeof(NvTimingExtension) == 64, "timing extension size");
+
+// A display timing, as the driver returns it and a custom display carries it.
 struct NvTiming {
     NvU16 hVisible, hBorder, hFrontPorch, hSyncWidth, hTotal;
     NvU8 hSyncPolarity;
@@ -503,8 +592,27 @@ struct NvTiming {
     NvU8 vSyncPolarity;
     NvU16 interlaced;
     NvU32 pixelClock; // 10 kHz
-    NvU8 extension[224];
+    NvTimingExtension extension;
 };
+static_assert(sizeof(NvTiming) == 96 && offsetof(NvTiming, pixelClock) == 28, "timing layout");
+
+// A custom display mode to try on a display and then keep.
+struct NvCustomDisplay {
+    NvU32 version;
+    NvU32 width;
+    NvU32 height;
+    NvU32 depth;
+    NvU32 colorFormat;
+    struct {
+        float x, y, width, height;
+    } sourcePartition;
+    float xRatio;
+    float yRatio;
+    NvTiming timing;
+    NvU32 flags; // bit 0: hardware mode set only
+};
+static_assert(sizeof(NvCustomDisplay) == 144 && offsetof(NvCustomDisplay, timing) == 44, "custom display layout");
+constexpr NvU32 kCustomDisplayVer1 = MakeVersion(sizeof(NvCustomDisplay), 1);
 
 // ---- display configuration ----
 // The path records hold pointers, so their sizes are those of our 64-bit

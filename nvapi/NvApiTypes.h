@@ -35,6 +35,7 @@ enum : NvStatus {
     NVAPI_PORTID_NOT_FOUND = -105,
     NVAPI_INVALID_USER_PRIVILEGE = -137,
     NVAPI_I2C_ERROR = -120, // our name for a transfer the device did not acknowledge
+    NVAPI_OUT_OF_MEMORY = -130,
 };
 
 constexpr int kMaxPhysicalGpus = 64;

@@ -5,6 +5,8 @@
 #define IDI_MAINFRAME 128
 #define IDR_TRAY_MENU 129
 #define IDB_MAIN_BG 130
+// The background of the lighting pages of generations A, C and D.
+#define IDB_LIGHTING_BG 142
 
 #define IDS_HOME_PAGE 200
 
@@ -26,7 +28,7 @@
 #define IDC_GPU3 1009
 #define IDC_MONITOR 1010
 #define IDC_SETTING 1011
-#define IDC_HELP 1012
+#define IDC_HELP_BUTTON 1012
 #define IDC_TUNING_PANEL 1013
 #define IDC_LIGHTING_PANEL 1014
 #define IDC_MORE_SETTINGS 1015

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the tests under Wine (extra arguments go to ctest, e.g. -R framework), with a prefix, wineserver and Xvfb of its own.
+# Runs the tests under Wine (extra arguments go to ctest, e.g. -R framework),
+# each program with a prefix copy, wineserver and Xvfb of its own.
 set -euo pipefail
 build=${1:-build}
 [ $# -gt 0 ] && shift
@@ -8,8 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # A run of its own ports, so that runs side by side (or a program the user
 # left running) do not answer its tests.
 brv_own_network BRV_RUN_NETNS "$0" "$build" "$@"
+# The run's prefix, which every test program copies into a session of its
+# own (tests/support/wine-test.sh); no test uses the user's display.
 unset DISPLAY
-brv_start_xvfb
 brv_start_wine "$build"
 cd "$build"
 # Timing-bound tests (sockets, windows) get a second and third chance on a

@@ -37,20 +37,32 @@ brv_own_network() {
 
 brv_start_xvfb() {
   # Xvfb picks a free display itself and tells us which (no race with
-  # another run looking for one at the same time).
-  local f i n=
+  # another run looking for one at the same time). A loaded machine may
+  # need a second try.
+  local f log i try n= pid
   f=$(mktemp "${TMPDIR:-/tmp}/brvxvfb.XXXXXX")
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$f" >/dev/null 2>&1 &
-  BRV_PIDS+=($!)
-  for i in $(seq 1 100); do
-    if [ -s "$f" ]; then n=$(head -n1 "$f"); break; fi
-    sleep 0.1
+  log=$(mktemp "${TMPDIR:-/tmp}/brvxvfblog.XXXXXX")
+  for try in 1 2 3; do
+    : >"$f"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$f" >"$log" 2>&1 &
+    pid=$!
+    for i in $(seq 1 300); do
+      if [ -s "$f" ]; then n=$(head -n1 "$f"); break; fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$n" ] && break
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   done
   rm -f "$f"
   if [ -z "$n" ]; then
-    echo "Xvfb did not start" >&2
+    echo "Xvfb did not start:" >&2
+    cat "$log" >&2
+    rm -f "$log"
     return 1
   fi
+  rm -f "$log"
+  BRV_PIDS+=($pid)
   export DISPLAY=":${n}"
 }
 
@@ -73,22 +85,37 @@ brv_start_wine() {
   BRV_PIDS+=($!)
 }
 
-# A session of its own for one test program: a copy of the run's prefix
-# (files linked, the registry copied, since Wine rewrites it), its own
-# wineserver and Xvfb. Called with WINEPREFIX naming the run's prefix.
+# A session of its own for one test program: a copy of the run's prefix,
+# its own wineserver and Xvfb. Called with WINEPREFIX naming the run's prefix.
+# Only the system folder (most of the prefix, never written by a test) is
+# linked; the rest is copied and the temporary folder starts empty, so no
+# two programs ever write into one file.
 brv_own_session() {
   local template=$WINEPREFIX d
   d=$(mktemp -d "${TMPDIR:-/tmp}/brvsession.XXXXXX")
   BRV_TMPDIRS+=("$d")
-  cp -al "$template" "$d/prefix"
+  mkdir "$d/prefix" "$d/prefix/drive_c"
   local f
-  for f in "$template"/*.reg; do
-    cp --remove-destination "$f" "$d/prefix/"
+  for f in "$template"/* "$template"/.update-timestamp; do
+    [ "$(basename "$f")" = drive_c ] || cp -a "$f" "$d/prefix/"
   done
+  for f in "$template"/drive_c/*; do
+    case "$(basename "$f")" in
+      windows) cp -al "$f" "$d/prefix/drive_c/" ;;
+      *) cp -a "$f" "$d/prefix/drive_c/" ;;
+    esac
+  done
+  rm -rf "$d/prefix/drive_c/users/"*/Temp/*
+  # Debian's Wine names the prefix's server-socket folder in this file; the
+  # copy must get a folder of its own, or its server meets the run's.
+  rm -f "$d/prefix/wineserver"
   export WINEPREFIX="$d/prefix"
+  # Unix-side scratch files of the program (Windows process ids repeat
+  # across sessions).
+  export BRV_SESSION_DIR="$d"
   brv_wine_env
   unset DISPLAY
-  brv_start_xvfb
+  brv_start_xvfb || exit 1
   wineserver -f -p >/dev/null 2>&1 &
   BRV_PIDS+=($!)
 }

@@ -310,7 +310,7 @@ NvStatus __cdecl Sim_NvAPI_GPU_ClockClientClkVfPointsGetControl(NvPhysicalGpuHan
 {
     Call c(InterfaceId::NvAPI_GPU_ClockClientClkVfPointsGetControl);
     JsonFields f;
-    if (!BeginRecord(c, handle, info, {kVfPointsControlVer2}, f))
+    if (!BeginRecord(c, handle, info, {kVfPointsControlVer2, kVfPointsControlVer1}, f))
         return c.Finish(c.early, f);
     const SimPerformance& perf = c.gpu->perf;
     f.Str("mask", MaskText(info->mask));
@@ -330,7 +330,7 @@ NvStatus __cdecl Sim_NvAPI_GPU_ClockClientClkVfPointsSetControl(NvPhysicalGpuHan
 {
     Call c(InterfaceId::NvAPI_GPU_ClockClientClkVfPointsSetControl);
     JsonFields f;
-    if (!BeginRecord(c, handle, info, {kVfPointsControlVer2}, f))
+    if (!BeginRecord(c, handle, info, {kVfPointsControlVer2, kVfPointsControlVer1}, f))
         return c.Finish(c.early, f);
     SimPerformance& perf = c.gpu->perf;
     f.Str("mask", MaskText(info->mask));

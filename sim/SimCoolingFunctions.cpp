@@ -4,6 +4,7 @@
 
 #include "sim/SimCall.h"
 #include "sim/SimPerformance.h"
+#include "sim/SimStateFunctions.h"
 
 using namespace nv;
 
@@ -320,12 +321,13 @@ NvStatus __cdecl Sim_NvAPI_GPU_ClientIllumDevicesGetInfo(NvPhysicalGpuHandle han
     return c.Finish(NVAPI_OK, f);
 }
 
-NvStatus __cdecl Sim_NvPriv_GPU_GetPowerPoliciesInfo(NvPhysicalGpuHandle handle, NvPowerPoliciesInfo* info)
+// The policy functions take either layout of their record: power
+// information version 2 (2248 bytes) or 1 (184), power status version 2
+// (1368) or 1 (72), thermal information version 3 (1400) or 2 (104), thermal
+// status version 3 (1352) or 2 (56). One body per function serves both.
+template <typename Record>
+NvStatus PowerPoliciesInfo(Call& c, JsonFields& f, Record* info)
 {
-    Call c(InterfaceId::NvPriv_GPU_GetPowerPoliciesInfo);
-    JsonFields f;
-    if (!BeginRecord(c, handle, info, {kPowerPoliciesInfoVer2}, f))
-        return c.Finish(c.early, f);
     const SimPerformance& perf = c.gpu->perf;
     memset(&info->valid, 0, sizeof *info - sizeof info->version);
     info->valid = perf.powerValid ? 1 : 0;
@@ -340,12 +342,9 @@ NvStatus __cdecl Sim_NvPriv_GPU_GetPowerPoliciesInfo(NvPhysicalGpuHandle handle,
     return c.Finish(NVAPI_OK, f);
 }
 
-NvStatus __cdecl Sim_NvPriv_GPU_GetPowerPoliciesStatus(NvPhysicalGpuHandle handle, NvPowerPoliciesStatus* info)
+template <typename Record>
+NvStatus PowerPoliciesStatus(Call& c, JsonFields& f, Record* info)
 {
-    Call c(InterfaceId::NvPriv_GPU_GetPowerPoliciesStatus);
-    JsonFields f;
-    if (!BeginRecord(c, handle, info, {kPowerPoliciesStatusVer2}, f))
-        return c.Finish(c.early, f);
     f.Num("count", info->count);
     if (info->count > kMaxPolicies)
         return c.Finish(NVAPI_INVALID_ARGUMENT, f);
@@ -360,12 +359,9 @@ NvStatus __cdecl Sim_NvPriv_GPU_GetPowerPoliciesStatus(NvPhysicalGpuHandle handl
     return c.Finish(NVAPI_OK, f);
 }
 
-NvStatus __cdecl Sim_NvAPI_GPU_ClientPowerPoliciesSetStatus(NvPhysicalGpuHandle handle, NvPowerPoliciesStatus* info)
+template <typename Record>
+NvStatus SetPowerPoliciesStatus(Call& c, JsonFields& f, Record* info)
 {
-    Call c(InterfaceId::NvAPI_GPU_ClientPowerPoliciesSetStatus);
-    JsonFields f;
-    if (!BeginRecord(c, handle, info, {kPowerPoliciesStatusVer2}, f))
-        return c.Finish(c.early, f);
     std::string entries;
     for (NvU32 i = 0; i < info->count && i < static_cast<NvU32>(kMaxPolicies); ++i)
         entries += (entries.empty() ? "" : ",") + std::to_string(info->entries[i].policyId) + ":" +
@@ -386,12 +382,9 @@ NvStatus __cdecl Sim_NvAPI_GPU_ClientPowerPoliciesSetStatus(NvPhysicalGpuHandle 
     return c.Finish(NVAPI_OK, f);
 }
 
-NvStatus __cdecl Sim_NvPriv_GPU_GetThermalPoliciesInfo(NvPhysicalGpuHandle handle, NvThermalPoliciesInfo* info)
+template <typename Record>
+NvStatus ThermalPoliciesInfo(Call& c, JsonFields& f, Record* info)
 {
-    Call c(InterfaceId::NvPriv_GPU_GetThermalPoliciesInfo);
-    JsonFields f;
-    if (!BeginRecord(c, handle, info, {kThermalPoliciesInfoVer3}, f))
-        return c.Finish(c.early, f);
     const SimPerformance& perf = c.gpu->perf;
     memset(&info->valid, 0, sizeof *info - sizeof info->version);
     info->valid = perf.thermalValid ? 1 : 0;
@@ -406,12 +399,9 @@ NvStatus __cdecl Sim_NvPriv_GPU_GetThermalPoliciesInfo(NvPhysicalGpuHandle handl
     return c.Finish(NVAPI_OK, f);
 }
 
-NvStatus __cdecl Sim_NvPriv_GPU_GetThermalPoliciesStatus(NvPhysicalGpuHandle handle, NvThermalPoliciesStatus* info)
+template <typename Record>
+NvStatus ThermalPoliciesStatus(Call& c, JsonFields& f, Record* info)
 {
-    Call c(InterfaceId::NvPriv_GPU_GetThermalPoliciesStatus);
-    JsonFields f;
-    if (!BeginRecord(c, handle, info, {kThermalPoliciesStatusVer3}, f))
-        return c.Finish(c.early, f);
     f.Num("count", info->count);
     if (info->count > kMaxPolicies)
         return c.Finish(NVAPI_INVALID_ARGUMENT, f);
@@ -426,13 +416,9 @@ NvStatus __cdecl Sim_NvPriv_GPU_GetThermalPoliciesStatus(NvPhysicalGpuHandle han
     return c.Finish(NVAPI_OK, f);
 }
 
-NvStatus __cdecl Sim_NvAPI_GPU_ClientThermalPoliciesSetStatus(NvPhysicalGpuHandle handle,
-                                                              NvThermalPoliciesStatus* info)
+template <typename Record>
+NvStatus SetThermalPoliciesStatus(Call& c, JsonFields& f, Record* info)
 {
-    Call c(InterfaceId::NvAPI_GPU_ClientThermalPoliciesSetStatus);
-    JsonFields f;
-    if (!BeginRecord(c, handle, info, {kThermalPoliciesStatusVer3}, f))
-        return c.Finish(c.early, f);
     std::string entries;
     for (NvU32 i = 0; i < info->count && i < static_cast<NvU32>(kMaxPolicies); ++i)
         entries += (entries.empty() ? "" : ",") + std::to_string(info->entries[i].controller) + ":" +
@@ -451,6 +437,61 @@ NvStatus __cdecl Sim_NvAPI_GPU_ClientThermalPoliciesSetStatus(NvPhysicalGpuHandl
         p.flags = info->entries[i].flags;
     }
     return c.Finish(NVAPI_OK, f);
+}
+
+// One policy function over its two layouts: the later one (Wide, version
+// word wide) or the earlier one (Narrow, version word narrow).
+template <typename Wide, typename Narrow, typename Body>
+NvStatus PolicyCall(InterfaceId id, NvPhysicalGpuHandle handle, void* info, NvU32 wide, NvU32 narrow, Body body)
+{
+    Call c(id);
+    JsonFields f;
+    NvU32 word = 0;
+    if (!BeginRecord(c, handle, info, {wide, narrow}, f, &word))
+        return c.Finish(c.early, f);
+    return word == narrow ? body(c, f, static_cast<Narrow*>(info)) : body(c, f, static_cast<Wide*>(info));
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetPowerPoliciesInfo(NvPhysicalGpuHandle handle, void* info)
+{
+    return PolicyCall<NvPowerPoliciesInfo, NvPowerPoliciesInfoV1>(
+        InterfaceId::NvPriv_GPU_GetPowerPoliciesInfo, handle, info, kPowerPoliciesInfoVer2, kPowerPoliciesInfoVer1,
+        [](Call& c, JsonFields& f, auto* r) { return PowerPoliciesInfo(c, f, r); });
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetPowerPoliciesStatus(NvPhysicalGpuHandle handle, void* info)
+{
+    return PolicyCall<NvPowerPoliciesStatus, NvPowerPoliciesStatusV1>(
+        InterfaceId::NvPriv_GPU_GetPowerPoliciesStatus, handle, info, kPowerPoliciesStatusVer2,
+        kPowerPoliciesStatusVer1, [](Call& c, JsonFields& f, auto* r) { return PowerPoliciesStatus(c, f, r); });
+}
+
+NvStatus __cdecl Sim_NvAPI_GPU_ClientPowerPoliciesSetStatus(NvPhysicalGpuHandle handle, void* info)
+{
+    return PolicyCall<NvPowerPoliciesStatus, NvPowerPoliciesStatusV1>(
+        InterfaceId::NvAPI_GPU_ClientPowerPoliciesSetStatus, handle, info, kPowerPoliciesStatusVer2,
+        kPowerPoliciesStatusVer1, [](Call& c, JsonFields& f, auto* r) { return SetPowerPoliciesStatus(c, f, r); });
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetThermalPoliciesInfo(NvPhysicalGpuHandle handle, void* info)
+{
+    return PolicyCall<NvThermalPoliciesInfo, NvThermalPoliciesInfoV2>(
+        InterfaceId::NvPriv_GPU_GetThermalPoliciesInfo, handle, info, kThermalPoliciesInfoVer3,
+        kThermalPoliciesInfoVer2, [](Call& c, JsonFields& f, auto* r) { return ThermalPoliciesInfo(c, f, r); });
+}
+
+NvStatus __cdecl Sim_NvPriv_GPU_GetThermalPoliciesStatus(NvPhysicalGpuHandle handle, void* info)
+{
+    return PolicyCall<NvThermalPoliciesStatus, NvThermalPoliciesStatusV2>(
+        InterfaceId::NvPriv_GPU_GetThermalPoliciesStatus, handle, info, kThermalPoliciesStatusVer3,
+        kThermalPoliciesStatusVer2, [](Call& c, JsonFields& f, auto* r) { return ThermalPoliciesStatus(c, f, r); });
+}
+
+NvStatus __cdecl Sim_NvAPI_GPU_ClientThermalPoliciesSetStatus(NvPhysicalGpuHandle handle, void* info)
+{
+    return PolicyCall<NvThermalPoliciesStatus, NvThermalPoliciesStatusV2>(
+        InterfaceId::NvAPI_GPU_ClientThermalPoliciesSetStatus, handle, info, kThermalPoliciesStatusVer3,
+        kThermalPoliciesStatusVer2, [](Call& c, JsonFields& f, auto* r) { return SetThermalPoliciesStatus(c, f, r); });
 }
 
 NvStatus __cdecl Sim_NvAPI_GPU_GetDynamicPstatesInfoEx(NvPhysicalGpuHandle handle, NvDynamicPstatesInfo* info)
@@ -525,8 +566,7 @@ NvStatus __cdecl Sim_NvAPI_DISP_GetTiming(NvU32 displayId, NvTimingInput* input,
         .Num("flags", input->flags).Num("type", input->type);
     if (!display)
         return c.Finish(NVAPI_INVALID_ARGUMENT, f);
-    memset(timing, 0, sizeof *timing);
-    timing->pixelClock = display->pixelClock;
+    FillDisplayTiming(*c.gpu, static_cast<size_t>(display - c.gpu->perf.displays.data()), *timing);
     return c.Finish(NVAPI_OK, f);
 }
 

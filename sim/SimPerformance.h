@@ -71,6 +71,9 @@ struct SimFan {
 struct SimDisplay {
     uint32_t id = 0;
     uint32_t pixelClock = 0; // 10 kHz
+    // The custom display tried and not yet saved.
+    bool tried = false;
+    nv::NvCustomDisplay triedMode{};
 };
 
 // Counts the driver reports instead of the true ones (-1: the true one),

@@ -20,7 +20,7 @@ constexpr uint32_t kVisibleWidth = 1920, kVisibleHeight = 1080;
 
 // One display path of the whole machine: a connected display of a GPU.
 struct PathRef {
-    SimGpu* gpu;
+    const SimGpu* gpu;
     size_t display;
 };
 
@@ -33,10 +33,11 @@ std::vector<PathRef> Paths(SimWorld& world)
     return out;
 }
 
+// A total of 0 stands for a timing without totals.
 uint32_t Total(const PathRef& p, const char* key, uint32_t fallback)
 {
     std::vector<int32_t> list = p.gpu->values->IntList(key);
-    return p.display < list.size() && list[p.display] > 0 ? static_cast<uint32_t>(list[p.display]) : fallback;
+    return p.display < list.size() && list[p.display] >= 0 ? static_cast<uint32_t>(list[p.display]) : fallback;
 }
 
 uint32_t HTotal(const PathRef& p) { return Total(p, "display.htotal", kDefaultHTotal); }
@@ -45,8 +46,11 @@ uint32_t VTotal(const PathRef& p) { return Total(p, "display.vtotal", kDefaultVT
 // Thousandths of a hertz of a pixel clock (10 kHz) over a frame of h x v.
 uint32_t RefreshMilli(uint32_t pclk, uint32_t h, uint32_t v)
 {
-    return static_cast<uint32_t>(std::llround(pclk * 1e7 / (static_cast<double>(h) * v)));
+    double frame = static_cast<double>(h) * v;
+    return frame > 0 ? static_cast<uint32_t>(std::llround(pclk * 1e7 / frame)) : 0;
 }
+
+SimDisplay& DisplayOf(const PathRef& p) { return const_cast<SimGpu*>(p.gpu)->perf.displays[p.display]; }
 
 void FillDetails(const PathRef& p, NvDisplayConfigTargetDetails& d)
 {
@@ -66,6 +70,64 @@ const PathRef* FindPath(const std::vector<PathRef>& paths, NvU32 displayId)
         if (p.gpu->perf.displays[p.display].id == displayId)
             return &p;
     return nullptr;
+}
+
+std::string HexId(NvU32 id)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%08x", id);
+    return text;
+}
+
+// The custom displays named by ids: every id one of a connected display.
+bool CustomPaths(Call& c, const NvU32* ids, NvU32 count, std::vector<PathRef>& out)
+{
+    std::vector<PathRef> all = Paths(c.World());
+    for (NvU32 i = 0; i < count; ++i) {
+        const PathRef* p = FindPath(all, ids[i]);
+        if (!p)
+            return false;
+        out.push_back(*p);
+    }
+    return true;
+}
+
+// The journal fields of custom displays: the displays' ids, then per
+// display its pixel clock, refresh rate (mHz), width and height.
+void CustomFields(JsonFields& f, const NvU32* ids, NvU32 count, const NvCustomDisplay* const* modes)
+{
+    std::string displays, clocks, refresh, widths, heights;
+    for (NvU32 i = 0; i < count; ++i) {
+        const char* comma = i ? "," : "";
+        displays += comma + HexId(ids[i]);
+        if (!modes[i])
+            continue;
+        clocks += comma + std::to_string(modes[i]->timing.pixelClock);
+        refresh += comma + std::to_string(modes[i]->timing.extension.refreshRate1K);
+        widths += comma + std::to_string(modes[i]->width);
+        heights += comma + std::to_string(modes[i]->height);
+    }
+    f.Str("displays", displays).Str("pclk", clocks).Str("rr_milli", refresh).Str("width", widths).Str("height", heights);
+}
+
+// The common start of a custom-display call: the driver up, the first
+// display's GPU answering (so that its injections and refusals apply), an
+// injected status, then ids for 1 to 128 displays. False with c.early set.
+bool BeginCustomDisplays(Call& c, const NvU32* ids, NvU32 count)
+{
+    if (!c.Start())
+        return false;
+    std::vector<PathRef> all = Paths(c.World());
+    if (ids && count > 0)
+        if (const PathRef* p = FindPath(all, ids[0]))
+            c.gpu = const_cast<SimGpu*>(p->gpu);
+    if (c.Injected())
+        return false;
+    if (!ids || count == 0 || count > kMaxDisplays) {
+        c.early = NVAPI_INVALID_ARGUMENT;
+        return false;
+    }
+    return true;
 }
 
 // A function that hands one text of the GPU's section to the caller.
@@ -109,6 +171,19 @@ NvStatus __cdecl CoolerSettings(NvPhysicalGpuHandle handle, NvU32 cooler, void* 
 }
 
 } // namespace
+
+void FillDisplayTiming(const SimGpu& gpu, size_t display, NvTiming& timing)
+{
+    PathRef p{&gpu, display};
+    memset(&timing, 0, sizeof timing);
+    timing.hVisible = kVisibleWidth;
+    timing.vVisible = kVisibleHeight;
+    timing.hTotal = static_cast<NvU16>(HTotal(p));
+    timing.vTotal = static_cast<NvU16>(VTotal(p));
+    timing.pixelClock = gpu.perf.displays[display].pixelClock;
+    timing.extension.refreshRate1K = RefreshMilli(timing.pixelClock, HTotal(p), VTotal(p));
+    timing.extension.refreshRate = static_cast<NvU16>(timing.extension.refreshRate1K / 1000);
+}
 
 void* CoolerSettingsWithTachometer()
 {
@@ -169,6 +244,9 @@ NvStatus __cdecl Sim_NvAPI_DISP_GetDisplayConfig(NvU32* count, NvDisplayConfigPa
     if (!count)
         return c.Finish(NVAPI_INVALID_ARGUMENT, f);
     std::vector<PathRef> all = Paths(c.World());
+    const ValueStore& driver = c.World().scenario->driver;
+    all.resize(driver.Int("display.paths", static_cast<uint32_t>(all.size()), static_cast<uint32_t>(all.size())));
+    const uint32_t targets = driver.Int("display.targets", 1, 1);
     f.Num("count", *count).Num("buffer", paths ? 1 : 0);
     if (!paths) {
         *count = static_cast<NvU32>(all.size());
@@ -179,7 +257,7 @@ NvStatus __cdecl Sim_NvAPI_DISP_GetDisplayConfig(NvU32* count, NvDisplayConfigPa
     for (NvU32 i = 0; i < *count; ++i) {
         if (paths[i].version != kDisplayConfigPathVer2 || c.RefusesRecord(paths[i].version))
             return c.Finish(NVAPI_INCOMPATIBLE_STRUCT_VERSION, f);
-        if (paths[i].targets && paths[i].targetCount < 1)
+        if (paths[i].targets && paths[i].targetCount < targets)
             return c.Finish(NVAPI_INVALID_ARGUMENT, f);
         if (paths[i].targets && paths[i].targets[0].details &&
             paths[i].targets[0].details->version != kDisplayConfigTargetDetailsVer1)
@@ -188,17 +266,15 @@ NvStatus __cdecl Sim_NvAPI_DISP_GetDisplayConfig(NvU32* count, NvDisplayConfigPa
     for (NvU32 i = 0; i < *count; ++i) {
         NvDisplayConfigPath& p = paths[i];
         p.sourceId = i;
-        if (!p.targets) {
-            p.targetCount = 1;
+        p.targetCount = targets;
+        if (p.sourceMode)
+            *p.sourceMode = {kVisibleWidth, kVisibleHeight, 32, 0, 0, 0, 0, i == 0 ? 1u : 0u};
+        if (!p.targets || targets == 0)
             continue;
-        }
-        p.targetCount = 1;
         p.targets[0].displayId = all[i].gpu->perf.displays[all[i].display].id;
         p.targets[0].windowsTargetId = i;
         if (p.targets[0].details)
             FillDetails(all[i], *p.targets[0].details);
-        if (p.sourceMode)
-            *p.sourceMode = {kVisibleWidth, kVisibleHeight, 32, 0, 0, 0, 0, i == 0 ? 1u : 0u};
     }
     return c.Finish(NVAPI_OK, f);
 }
@@ -234,14 +310,76 @@ NvStatus __cdecl Sim_NvAPI_DISP_SetDisplayConfig(NvU32 count, NvDisplayConfigPat
     f.Str("targets", targets);
     for (NvU32 i = 0; i < count; ++i) {
         const PathRef* ref = FindPath(all, paths[i].targets[0].displayId);
-        if (!ref || paths[i].targets[0].details->refreshRate1K == 0)
+        if (!ref || paths[i].targets[0].details->refreshRate1K == 0 || HTotal(*ref) == 0 || VTotal(*ref) == 0)
             return c.Finish(NVAPI_INVALID_ARGUMENT, f);
     }
     for (NvU32 i = 0; i < count; ++i) {
         const PathRef& ref = *FindPath(all, paths[i].targets[0].displayId);
         double frame = static_cast<double>(HTotal(ref)) * VTotal(ref);
-        ref.gpu->perf.displays[ref.display].pixelClock =
+        DisplayOf(ref).pixelClock =
             static_cast<uint32_t>(std::llround(paths[i].targets[0].details->refreshRate1K * frame / 1e7));
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+// A tried custom display waits on its display until a save keeps it; the
+// display runs at its own pixel clock meanwhile.
+NvStatus __cdecl Sim_NvAPI_DISP_TryCustomDisplay(NvU32* displayIds, NvU32 count, NvCustomDisplay* displays)
+{
+    Call c(InterfaceId::NvAPI_DISP_TryCustomDisplay);
+    JsonFields f;
+    f.Num("count", count);
+    if (!BeginCustomDisplays(c, displayIds, count))
+        return c.Finish(c.early, f);
+    if (!displays)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    std::vector<const NvCustomDisplay*> modes;
+    for (NvU32 i = 0; i < count; ++i)
+        modes.push_back(&displays[i]);
+    CustomFields(f, displayIds, count, modes.data());
+    f.Num("ver", VersionNumber(displays[0].version)).Num("size", static_cast<long long>(VersionSize(displays[0].version)));
+    for (NvU32 i = 0; i < count; ++i)
+        if (displays[i].version != kCustomDisplayVer1 || c.RefusesRecord(displays[i].version))
+            return c.Finish(NVAPI_INCOMPATIBLE_STRUCT_VERSION, f);
+    std::vector<PathRef> targets;
+    if (!CustomPaths(c, displayIds, count, targets))
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (NvU32 i = 0; i < count; ++i) {
+        const NvCustomDisplay& d = displays[i];
+        if (d.width == 0 || d.height == 0 || d.timing.pixelClock == 0 || d.timing.extension.refreshRate1K == 0)
+            return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    }
+    for (NvU32 i = 0; i < count; ++i) {
+        DisplayOf(targets[i]).tried = true;
+        DisplayOf(targets[i]).triedMode = displays[i];
+    }
+    return c.Finish(NVAPI_OK, f);
+}
+
+// Keeps the custom display last tried on each display: the display takes
+// its pixel clock.
+NvStatus __cdecl Sim_NvAPI_DISP_SaveCustomDisplay(NvU32* displayIds, NvU32 count, NvU32 thisOutputOnly,
+                                                  NvU32 thisMonitorOnly)
+{
+    Call c(InterfaceId::NvAPI_DISP_SaveCustomDisplay);
+    JsonFields f;
+    f.Num("count", count).Num("output_only", thisOutputOnly).Num("monitor_only", thisMonitorOnly);
+    if (!BeginCustomDisplays(c, displayIds, count))
+        return c.Finish(c.early, f);
+    std::vector<PathRef> targets;
+    bool known = CustomPaths(c, displayIds, count, targets);
+    std::vector<const NvCustomDisplay*> modes;
+    for (NvU32 i = 0; i < count; ++i)
+        modes.push_back(known && DisplayOf(targets[i]).tried ? &DisplayOf(targets[i]).triedMode : nullptr);
+    CustomFields(f, displayIds, count, modes.data());
+    if (!known)
+        return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (const PathRef& p : targets)
+        if (!DisplayOf(p).tried)
+            return c.Finish(NVAPI_INVALID_ARGUMENT, f);
+    for (const PathRef& p : targets) {
+        DisplayOf(p).pixelClock = DisplayOf(p).triedMode.timing.pixelClock;
+        DisplayOf(p).tried = false;
     }
     return c.Finish(NVAPI_OK, f);
 }

@@ -29,6 +29,8 @@ public:
     // Null until the main window stores one; the application deletes the
     // holder (and what it holds) at exit.
     gfx::PrivateFontCollection** FontCollectionHolder = nullptr;
+    // The fan-curve point last dragged or shown (editor pixels).
+    POINT LastFanCurvePoint = {};
 };
 
 // Defined by the program with its other program-wide objects.

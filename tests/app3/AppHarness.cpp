@@ -297,6 +297,15 @@ HWND StartWith(AppUnderTest& app, const std::string& scenario, const char16_t* c
     return app.WaitWindow(kMainCaption, kWindowWait);
 }
 
+std::string ProgramSection(const std::string& lines)
+{
+    std::string text = "[Brenvalto]\r\nInitialized=1\r\n" + lines;
+    for (const char* key : {"AutoRun", "StartupMinimize", "AutoOverClock", "Top"})
+        if (("\n" + lines).find(std::string("\n") + key + "=") == std::string::npos)
+            text += std::string(key) + "=0\r\n";
+    return text;
+}
+
 std::string FanKeys(const std::string& section, int mode1, int speed1, int mode2, int speed2)
 {
     std::string text = "[" + section + "]\r\nFan1Mode=" + std::to_string(mode1) + "\r\nFan1Speed=" +
@@ -320,6 +329,17 @@ std::string KeyValue(const std::string& file, const std::string& section, const 
         return "";
     at += key.size() + 2;
     return file.substr(at, file.find_first_of("\r\n", at) - at);
+}
+
+std::string JournalField(const std::string& line, const std::string& name)
+{
+    size_t at = line.find("\"" + name + "\":");
+    if (at == std::string::npos)
+        return std::string();
+    at += name.size() + 3;
+    if (line[at] == '"')
+        return line.substr(at + 1, line.find('"', at + 1) - at - 1);
+    return line.substr(at, line.find_first_of(",}", at) - at);
 }
 
 std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, size_t from)
@@ -372,6 +392,32 @@ bool WaitText(HWND dialog, int id, const std::u16string& text, DWORD timeoutMs)
     } while (GetTickCount() - start < timeoutMs);
     return false;
 }
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Pump(50);
+    }
+    return true;
+}
+
+const char16_t kRunKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char16_t kRunValueName[] = u"BrenvaltoStartUpAutoRun";
+
+std::u16string RunValue()
+{
+    char16_t text[1100] = {};
+    DWORD size = sizeof text - sizeof(char16_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValueName, RRF_RT_REG_SZ, nullptr, text, &size) !=
+        ERROR_SUCCESS)
+        return std::u16string();
+    return text;
+}
+
+void DeleteRunValue() { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValueName); }
 
 void Pump(DWORD ms)
 {

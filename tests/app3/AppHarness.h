@@ -2,6 +2,7 @@
 // folder, against a scenario of the simulated driver, and drives its windows
 // from outside: finds them, reads their texts, presses their buttons.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ HWND StartWith(AppUnderTest& app, const std::string& scenario = std::string(),
 extern const char kTuningCardScenario[];
 extern const char16_t kTuningCardConfig[];
 
+// Section "Brenvalto" of a normal start: "Initialized=1", the given lines
+// ("Key=Value\r\n" each), then at 0 each option the settings page reads
+// that the lines leave out (a missing one is told at start and waits).
+std::string ProgramSection(const std::string& lines = std::string());
+
 // A fan section of a configuration file: both fans' modes and speeds and
 // the straight step curve (columns 1 to 10, rows 9 down to 0) for both.
 std::string FanKeys(const std::string& section, int mode1, int speed1, int mode2 = 0, int speed2 = 0);
@@ -69,6 +75,8 @@ std::string FanKeys(const std::string& section, int mode1, int speed1, int mode2
 std::string KeyValue(const std::string& file, const std::string& section, const std::string& key);
 // The journal lines of calls of fn from line `from` on.
 std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, size_t from = 0);
+// A string or number field of a journal line ("" when absent).
+std::string JournalField(const std::string& line, const std::string& name);
 // Waits until the journal holds at least count calls of fn after from.
 bool WaitCalls(const AppUnderTest& app, const std::string& fn, size_t count, size_t from,
                DWORD timeoutMs = kWindowWait);
@@ -87,6 +95,16 @@ size_t Count(const std::vector<std::string>& lines, const std::string& part);
 std::u16string ControlText(HWND dialog, int id);
 // Presses a dialog's button as a click does (BN_CLICKED to the dialog).
 void PressButton(HWND dialog, int id);
+// Waits, serving messages, until done() holds; false after timeoutMs.
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+
+// The start-with-Windows value under the machine's Run key ("" when
+// absent), and its removal.
+std::u16string RunValue();
+void DeleteRunValue();
+extern const char16_t kRunKey[];
+extern const char16_t kRunValueName[];
+
 // Serves this thread's messages for ms (the program's windows live in
 // another process; this only keeps waits from starving our own queue).
 void Pump(DWORD ms);

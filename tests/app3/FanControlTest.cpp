@@ -51,7 +51,7 @@ std::vector<int> ManualLevels(const std::vector<LevelSet>& sets)
 // `mode` at `speed` on the straight step curve.
 std::string FanConfig(int mode, int speed)
 {
-    return "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", mode, speed);
+    return ProgramSection() + FanKeys("GPU_0_Default", mode, speed);
 }
 
 } // namespace
@@ -127,7 +127,7 @@ TEST(FanControl, ManualStoresTheSliderLevelAndKeepsItAtExit)
 // the fourth, at 70 %; at exit both go back to the driver.
 TEST(FanControl, EachFanFollowsItsOwnCurve)
 {
-    std::string config = "[Brenvalto]\r\nInitialized=1\r\n[GPU_0_Default]\r\n"
+    std::string config = ProgramSection() + "[GPU_0_Default]\r\n"
                          "Fan1Mode=2\r\nFan1Speed=0\r\nFan2Mode=2\r\nFan2Speed=0\r\n";
     for (int k = 0; k < 10; ++k) {
         config += "FanSpeedX" + std::to_string(k) + "=" + std::to_string(k + 1) + "\r\n";
@@ -213,7 +213,7 @@ TEST(FanControl, PointCurveIsWrittenToTheDriver)
         SCOPED_TRACE(c.what);
         AppUnderTest app;
         HWND main = StartWith(app, std::string("[gpu]\npci.device = 0x2204\nfans = 2\nfans.curve = 1\n") + c.extra,
-                              u"Brenvalto_DID2204.cfg", "[Brenvalto]\r\nInitialized=1\r\n" + PointCurveSection(0));
+                              u"Brenvalto_DID2204.cfg", ProgramSection() + PointCurveSection(0));
         ASSERT_NE(nullptr, main);
         Pump(1000);
         EXPECT_EQ(c.writes, CurveWrites(app));
@@ -230,7 +230,7 @@ TEST(FanControl, PointCurveOfTheNextCardTakesNoMaximumOfTheLast)
     // Device GPU 0 is the last card of the scenario.
     HWND main = StartWith(app, "[gpu]\n" + card + "status.NvPriv_GPU_GetFanCoolersInfo = -5\n[gpu]\n" + card,
                           u"Brenvalto_DID2204.cfg",
-                          "[Brenvalto]\r\nInitialized=1\r\n" + PointCurveSection(0) + PointCurveSection(1));
+                          ProgramSection() + PointCurveSection(0) + PointCurveSection(1));
     ASSERT_NE(nullptr, main);
     Pump(1000);
     ASSERT_EQ(std::vector<std::string>{"1:5376:16384:750,12800:32768:1500,19200:52428:2400"}, CurveWrites(app));

@@ -172,7 +172,7 @@ i2c.90.status = 02 00 00 00 00 00 00 00 00 00
 
 std::string CurveConfig()
 {
-    return "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 2, 0) + FanKeys("GPU_1_Default", 2, 0);
+    return ProgramSection() + FanKeys("GPU_0_Default", 2, 0) + FanKeys("GPU_1_Default", 2, 0);
 }
 
 int Field(const std::string& line, const std::string& name)
@@ -201,7 +201,8 @@ TEST(MainLayout, SwitchToTheSecondGpuTakesThatCardsValues)
     PressButton(main, IDC_LIGHTING_PANEL);
     Pump(500);
     EXPECT_FALSE(IsWindowVisible(panel));
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, IDC_PANEL_APPLY)));
+    // The generation-A page sends its mode only on Apply, which stays.
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC_PANEL_APPLY)));
     // The profiles belong to the tuning panel: no profile is chosen here,
     // so Save does not ask.
     PressButton(main, IDC_PROFILE1);
@@ -299,7 +300,7 @@ TEST(MainLayout, SwitchTakesTheNewRangesFirstAndReleasesTheCurveOfTheCardLeft)
 {
     AppUnderTest app;
     HWND main = StartWith(app, TuningCards(), kTuningCardConfig,
-                          "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 2, 0) +
+                          ProgramSection() + FanKeys("GPU_0_Default", 2, 0) +
                               FanKeys("GPU_1_Default", 0, 0));
     ASSERT_NE(nullptr, main);
     HWND panel = FindPanel(main);
@@ -336,7 +337,7 @@ TEST(MainLayout, SwitchGivesEachFanOfTheNewCardItsOwnSettings)
 {
     const std::string card = "[gpu]\npci.device = 0x2204\nfans = 2\nthermal.temperature = 45\n";
     const std::string config =
-        "[Brenvalto]\r\nInitialized=1\r\n" +
+        ProgramSection() +
         FanSection(0, 2, 0, 2, [](int k) { return k < 9 ? k + 2 : 10; }, [](int k) { return k < 6 ? 6 - k : 0; }) +
         FanSection(1, 1, 60, 2, [](int k) { return k + 1; }, [](int k) { return k < 6 ? 6 - k : 0; });
     AppUnderTest app;

@@ -1,13 +1,15 @@
 // The generation-E lighting page in the real program against the simulated
 // card controller: the frame each control sends (counted and confirmed on
 // layout type 2), what sends nothing, on/off and Default, the P-state
-// register, the settings the controller keeps across a restart, and two
-// linked cards: their card tabs, the bridge tab and the P-state of both.
+// register, the settings the controller keeps across a restart, two
+// linked cards: their card tabs, the bridge tab and the P-state of both,
+// and the colour windows of the custom colour and the custom pair.
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "res3/colour_ids.h"
 #include "res3/lede_ids.h"
 #include "res3/resource.h"
 #include "tests/app3/AppHarness.h"
@@ -20,25 +22,14 @@ namespace {
 
 const char16_t kPageCaption[] = u"Brenvalto Lighting";
 
-std::string Field(const std::string& line, const std::string& name)
-{
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos)
-        return std::string();
-    at += name.size() + 3;
-    if (line[at] == '"')
-        return line.substr(at + 1, line.find('"', at + 1) - at - 1);
-    return line.substr(at, line.find_first_of(",}", at) - at);
-}
-
 // Data of the I2C writes to device dev, register reg, from journal line from.
 std::vector<std::string> Writes(const AppUnderTest& app, const std::string& dev, const std::string& reg,
                                 size_t from)
 {
     std::vector<std::string> out;
     for (const auto& line : Calls(app, "NvAPI_I2CWrite", from))
-        if (Field(line, "dev") == dev && Field(line, "reg") == reg)
-            out.push_back(Field(line, "gpu") + ":" + Field(line, "data"));
+        if (JournalField(line, "dev") == dev && JournalField(line, "reg") == reg)
+            out.push_back(JournalField(line, "gpu") + ":" + JournalField(line, "data"));
     return out;
 }
 
@@ -50,17 +41,6 @@ std::vector<std::string> Frames(const AppUnderTest& app, size_t from)
         if (w.size() == 2 + 60)
             out.push_back(w.substr(2));
     return out;
-}
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 10000)
-{
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Pump(50);
-    }
-    return true;
 }
 
 std::string Hex(const std::vector<int>& bytes)
@@ -316,8 +296,8 @@ std::vector<std::string> ReadGpus(const AppUnderTest& app, size_t from)
 {
     std::vector<std::string> out;
     for (const auto& line : Calls(app, "NvAPI_I2CRead", from))
-        if (Field(line, "dev") == "92")
-            out.push_back(Field(line, "gpu"));
+        if (JournalField(line, "dev") == "92")
+            out.push_back(JournalField(line, "gpu"));
     return out;
 }
 
@@ -371,6 +351,163 @@ TEST_F(LedEPage, LinkedCardsTakeAPstateChangeFromEightToZeroOnce)
     CloseNormally(app, main);
 }
 
+namespace {
+
+const char16_t kColourCaption[] = u"Brenvalto Color";
+const char16_t kPairCaption[] = u"Brenvalto Colors";
+
+// A press and release of the mouse at (x, y) of a window's control.
+void ClickAt(HWND window, int id, int x, int y)
+{
+    HWND control = GetDlgItem(window, id);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+std::vector<LONG> Place(HWND window)
+{
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// Presses the page's button that opens a colour window; the window, which
+// must be owned by the main window and lie exactly over it (or null).
+HWND OpenColourWindow(const AppUnderTest& app, HWND main, HWND page, int button, const char16_t* caption)
+{
+    PressButton(page, button);
+    HWND window = app.WaitWindow(caption, kWindowWait);
+    if (!window)
+        return nullptr;
+    EXPECT_EQ(main, GetWindow(window, GW_OWNER));
+    EXPECT_EQ(Place(main), Place(window));
+    Pump(500);
+    return window;
+}
+
+// The frames since from are exactly these (bytes 0-19; the rest zero).
+void ExpectFrames(const AppUnderTest& app, size_t from, const std::vector<Bytes>& frames)
+{
+    ASSERT_TRUE(WaitFor([&] { return Frames(app, from).size() >= frames.size(); })) << "no frame";
+    Pump(300);
+    std::vector<std::string> expected;
+    for (const Bytes& b : frames)
+        expected.push_back(Hex(b) + "00000000" + "000000000000");
+    EXPECT_EQ(expected, Frames(app, from));
+}
+
+// The window buttons of a colour window as a user presses them: Return
+// gives the main window (and the page over it) back, Min minimises the
+// main window, Close ends the program. open brings the window again.
+void CheckWindowButtons(AppUnderTest& app, HWND main, HWND page, HWND window, int returnId, int minId, int closeId,
+                        const std::function<void()>& open, const std::function<void(HWND, int)>& press)
+{
+    press(window, returnId);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 5000)) << "Return";
+    EXPECT_TRUE(IsWindowVisible(main) && IsWindowVisible(page));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_LIGHTING_PANEL)));
+    open();
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(window) != FALSE; }, 5000)) << "opened again";
+    press(window, minId);
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(main) != FALSE; }, 5000)) << "Min";
+    PostMessageW(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(main) && IsWindowVisible(window); }, 5000));
+    press(window, closeId);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(20000, &code)) << "Close";
+    EXPECT_EQ(0u, code);
+}
+
+} // namespace
+
+TEST_F(LedEPage, TheCustomColourWindowLiesOverTheMainWindowAndAppliesARelease)
+{
+    ASSERT_TRUE(app.Install());
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario("K281E")));
+    size_t from = app.JournalLines().size();
+    PressButton(page, IDC_LEDE_BLUE);
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(app, from, {Zone(0, 3, 0, 0, 0, 255, 0, 100, 0, 5)}));
+
+    from = app.JournalLines().size();
+    HWND colour = OpenColourWindow(app, main, page, IDC_LEDE_CUSTOM, kColourCaption);
+    ASSERT_NE(nullptr, colour);
+    SaveWindowPicture(colour, "brenvalto3-colour-window");
+    EXPECT_EQ(u"255", ControlText(colour, IDC_ADVCLR_BLUE)) << "the page's blue on the read-outs";
+    EXPECT_TRUE(Frames(app, from).empty()) << "opening sent a frame";
+
+    // Hue 0 at saturation 246 on the blue's full value; colour index 8.
+    ClickAt(colour, IDC_ADVCLR_PICKER, 355, 209);
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(app, from, {Zone(0, 3, 0, 255, 9, 9, 0, 100, 0, 8)}));
+    EXPECT_EQ(u"9", ControlText(colour, IDC_ADVCLR_GREEN));
+
+    CheckWindowButtons(
+        app, main, page, colour, IDC_ADVCLR_RETURN, IDC_ADVCLR_MIN, IDC_ADVCLR_CLOSE,
+        [&] { PressButton(page, IDC_LEDE_CUSTOM); }, [](HWND w, int id) { ClickAt(w, id, 3, 3); });
+}
+
+TEST_F(LedEPage, TheCustomColourOfTheBridgeTabGoesToTheBridgeOfGpuZero)
+{
+    ASSERT_TRUE(app.Install());
+    ASSERT_NO_FATAL_FAILURE(Start(LinkedCards()));
+    PressButton(page, IDC_LEDE_CARD2);
+    Pump(500);
+    PressButton(page, IDC_LEDE_BLUE);
+    PressButton(page, IDC_LEDE_NVLINK);
+    Pump(300);
+    size_t from = app.JournalLines().size();
+    HWND colour = OpenColourWindow(app, main, page, IDC_LEDE_CUSTOM, kColourCaption);
+    ASSERT_NE(nullptr, colour);
+    ClickAt(colour, IDC_ADVCLR_PICKER, 355, 209);
+    ASSERT_TRUE(WaitFor([&] { return !Writes(app, "94", "08", from).empty(); }));
+    Pump(300);
+    EXPECT_EQ(std::vector<std::string>{std::string(kDeviceGpu0) + ":ff090964"}, Writes(app, "94", "6c", from));
+    EXPECT_TRUE(Frames(app, from).empty()) << "a zone frame from the bridge tab";
+    CloseNormally(app, main);
+}
+
+TEST_F(LedEPage, TheCustomPairWindowSendsEachWheelsOwnColourAndDragsThePageAlong)
+{
+    ASSERT_TRUE(app.Install());
+    ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID2204.cfg", ProgramSection("Transparence=1\r\nTransPercent=5\r\n")));
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario("K363E")));
+    // After Default: Idle's sync zone 5 in DUET, both colours blue.
+    size_t from = app.JournalLines().size();
+    PressButton(page, IDC_LEDE_DEFAULT);
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(app, from, {Defaults()}));
+
+    from = app.JournalLines().size();
+    HWND pair = OpenColourWindow(app, main, page, IDC_LEDE_DCLR_CUSTOM, kPairCaption);
+    ASSERT_NE(nullptr, pair);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(pair, nullptr, &alpha, &flags));
+    EXPECT_EQ(153, alpha) << "60 percent";
+    SaveWindowPicture(pair, "brenvalto3-colour-pair-window");
+
+    // The cursor rests over the first wheel while the second one is used.
+    RECT first = {};
+    GetWindowRect(GetDlgItem(pair, IDC_ADVDCLR_PICKER0), &first);
+    SetCursorPos(first.left + 210, first.top + 209);
+    ClickAt(pair, IDC_ADVDCLR_PICKER1, 355, 209);
+    // Low on the second wheel, where its window's top 40 pixels end.
+    ClickAt(pair, IDC_ADVDCLR_PICKER1, 210, 350);
+    const Bytes pair1 = Zone(0, 5, 23, 0, 0, 255, 20, 0, 1, 5, 1, 0, 255, 9, 9, 4);
+    const Bytes pair2 = Zone(0, 5, 23, 0, 0, 255, 20, 0, 1, 5, 1, 0, 135, 16, 255, 4);
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(app, from, {pair1, pair2}));
+    EXPECT_EQ(u"255", ControlText(pair, IDC_ADVDCLR_BLUE0));
+    EXPECT_EQ(u"135", ControlText(pair, IDC_ADVDCLR_RED1));
+
+    // Moved by the user: the page and the main window come along.
+    SetWindowPos(pair, nullptr, 100, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::vector<LONG> moved = {100, 80, 1000, 470};
+    EXPECT_TRUE(WaitFor([&] { return Place(page) == moved && Place(main) == moved; }, 5000))
+        << Place(page)[0] << "," << Place(page)[1] << " / " << Place(main)[0] << "," << Place(main)[1];
+
+    CheckWindowButtons(
+        app, main, page, pair, IDC_ADVDCLR_RETURN, IDC_ADVDCLR_MIN, IDC_ADVDCLR_CLOSE,
+        [&] { PressButton(page, IDC_LEDE_DCLR_CUSTOM); }, [](HWND w, int id) { PressButton(w, id); });
+}
+
 // The page's Min button takes the page away with the main window: an owned
 // window stays on screen when its owner only hides.
 TEST_F(LedEPage, MinHidesThePageWithTheMainWindow)
@@ -393,7 +530,7 @@ size_t ZoneReads(const AppUnderTest& app, const std::string& gpu, size_t from)
 {
     size_t n = 0;
     for (const auto& line : Calls(app, "NvAPI_I2CWrite", from))
-        n += Field(line, "dev") == "92" && Field(line, "data").rfind("a0f0", 0) == 0 && Field(line, "gpu") == gpu;
+        n += JournalField(line, "dev") == "92" && JournalField(line, "data").rfind("a0f0", 0) == 0 && JournalField(line, "gpu") == gpu;
     return n;
 }
 

@@ -61,7 +61,7 @@ TEST(Profiles, SaveWritesProfileAndStartSectionAndAppliesNothing)
     // Stored values that differ from the panel's (offset 0, power 100,
     // temperature 83).
     const std::string stored = "TempTarget=70\r\nPower=60\r\nCoreOffset=5\r\n";
-    std::string config = "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 0, 0, 0) +
+    std::string config = ProgramSection() + FanKeys("GPU_0_Default", 0, 0, 0, 0) +
                          "[GPU_0_Start_OC]\r\n" + stored + "[GPU_0_Profile1]\r\n" + stored +
                          "[GPU_0_Profile2]\r\n" + stored;
     AppUnderTest app;
@@ -102,7 +102,8 @@ TEST(Profiles, SaveWritesProfileAndStartSectionAndAppliesNothing)
     EXPECT_EQ("83", KeyValue(saved, "GPU_0_Profile2", "TempTarget"));
     EXPECT_EQ("100", KeyValue(saved, "GPU_0_Profile2", "Power"));
     EXPECT_EQ("0", KeyValue(saved, "GPU_0_Profile2", "CoreOffset"));
-    EXPECT_EQ("6", KeyValue(saved, "GPU_0_Profile2", "LedRgb0"));
+    // No generation-A controller on this card: its lighting bytes are unknown.
+    EXPECT_EQ("255", KeyValue(saved, "GPU_0_Profile2", "LedRgb0"));
     // The other profiles keep what they had.
     EXPECT_EQ(SectionLines(atStart, "GPU_0_Profile1"), SectionLines(saved, "GPU_0_Profile1"));
     ExpectNoSetCalls(app, before);
@@ -114,7 +115,7 @@ TEST(Profiles, SaveWritesProfileAndStartSectionAndAppliesNothing)
 // there it puts nothing into effect (no zero offsets, power or temperature).
 TEST(Profiles, LoadNeedsAChosenProfileAndAReadableFile)
 {
-    std::string config = "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 0, 0, 0) +
+    std::string config = ProgramSection() + FanKeys("GPU_0_Default", 0, 0, 0, 0) +
                          FanKeys("GPU_0_Profile1", 0, 0, 0, 0) +
                          "CoreOffset=100\r\nMemOffset=0\r\nPower=105\r\nTempTarget=85\r\nOverVolt=0\r\n";
     AppUnderTest app;
@@ -169,7 +170,7 @@ TEST(Profiles, LoadTouchesTheSecondFanOnlyOnATwoFanBoard)
     };
     for (const Case& c : {Case{1, "0", "45"}, Case{2, "1", "70"}}) {
         SCOPED_TRACE(c.fans);
-        std::string config = "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 0, 0, 45) +
+        std::string config = ProgramSection() + FanKeys("GPU_0_Default", 0, 0, 0, 45) +
                              FanKeys("GPU_0_Profile3", 1, 60, 1, 70);
         AppUnderTest app;
         HWND main = StartWith(app, "[gpu]\npci.device = 0x2204\nfans = " + std::to_string(c.fans) + "\n",
@@ -218,7 +219,7 @@ TEST(Profiles, LoadBringsTheValuesIntoTheCardsRanges)
         {2, "CoreOffset=-3000000\r\nMemOffset=-9999\r\nPower=-5\r\nTempTarget=500\r\n",
          "c0=-200000,c4=-500000", ":50000", ":23552", 0},
     };
-    std::string config = "[Brenvalto]\r\nInitialized=1\r\n" + FanKeys("GPU_0_Default", 0, 0);
+    std::string config = ProgramSection() + FanKeys("GPU_0_Default", 0, 0);
     config += FanKeys("GPU_0_Profile1", 1, 150) + cases[0].keys;
     config += FanKeys("GPU_0_Profile2", 1, -40) + cases[1].keys;
     AppUnderTest app;

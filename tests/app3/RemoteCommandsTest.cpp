@@ -97,7 +97,7 @@ std::string FanSection(int gpu)
 
 std::string Config(const std::u16string& keyFile)
 {
-    return "[Brenvalto]\r\nInitialized=1\r\nKeyFile=" + std::string(keyFile.begin(), keyFile.end()) + "\r\n" +
+    return ProgramSection("KeyFile=" + std::string(keyFile.begin(), keyFile.end()) + "\r\n") +
            FanSection(0) + "[GPU_0_Profile2]\r\nFanPointTj0=55\r\nFanPointRpm12=180\r\n";
 }
 
@@ -590,7 +590,7 @@ TEST_F(RemoteCommands, FanSettingsPauseSaveAndBroadcast)
 TEST_F(RemoteCommands, Fan2CommandsActOnFan2)
 {
     ASSERT_NO_FATAL_FAILURE(Start(std::string(kDriver) + kCurrentCard + kSecondCard, u"Brenvalto_DID1E87.cfg",
-                                  [] { return "[Brenvalto]\r\nInitialized=1\r\n" + FanSection(0); }, 0x1E87));
+                                  [] { return ProgramSection() + FanSection(0); }, 0x1E87));
 
     size_t mark = app.JournalLines().size();
     DWORD start = GetTickCount();
@@ -626,7 +626,7 @@ TEST_F(RemoteCommands, RecordIndexesBecomeTheWindowsNumbering)
 {
     ASSERT_NO_FATAL_FAILURE(Start(std::string(kDriver) + "[gpu]\ntcc = 1\npci.device = 0x1B06\n" + kSecondCard +
                                       kCurrentCard,
-                                  u"Brenvalto_DID1B06.cfg", [] { return "[Brenvalto]\r\nInitialized=1\r\n" + FanSection(1); },
+                                  u"Brenvalto_DID1B06.cfg", [] { return ProgramSection() + FanSection(1); },
                                   0x1B82));
     EXPECT_EQ("", Diff(Ask(MakeRequest(0x204, 0)), Reply(0x205, 0, 2)));
     // The window's GPU 1 holds the fan settings of the configuration.

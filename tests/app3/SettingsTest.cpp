@@ -14,9 +14,6 @@ using namespace apptest;
 
 namespace {
 
-const char16_t kRunKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char16_t kRunValue[] = u"BrenvaltoStartUpAutoRun";
-
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 std::string Trim(const std::string& s)
@@ -67,17 +64,6 @@ Pairs FirstRunGpuSection(int tempTarget)
     }
     return keys;
 }
-
-std::u16string RunValue()
-{
-    char16_t text[1100] = {};
-    DWORD size = sizeof text - sizeof(char16_t);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
-        return std::u16string();
-    return text;
-}
-
-void DeleteRunValue() { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValue); }
 
 // Two GPUs with the per-fan coolers interface, default temperature targets
 // 83 and 87 degrees (1/256 degree in the policies).
@@ -138,8 +124,8 @@ TEST(Settings, NormalStartReadsTheOptionsAndLeavesTheFileAlone)
     for (const auto& c : kCases) {
         AppUnderTest app;
         ASSERT_TRUE(app.Install());
-        std::string file = std::string("[Brenvalto]\r\nInitialized=1\r\nTransparence=") + c.Transparence +
-                           "\r\nTransPercent=0\r\nTop=2\r\n";
+        std::string file = ProgramSection(std::string("Transparence=") + c.Transparence +
+                                          "\r\nTransPercent=0\r\nTop=2\r\n");
         ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID1B06.cfg", file));
         ASSERT_TRUE(app.Start());
         HWND main = app.WaitWindow(kMainCaption, kWindowWait);
@@ -170,7 +156,8 @@ TEST(Settings, HandEditedInitializedKeepsTheProfiles)
         AppUnderTest app;
         ASSERT_TRUE(app.Install());
         const std::string file = std::string("[Brenvalto]\r\nInitialized=") + initialized +
-                                 "\r\n[GPU_0_Profile1]\r\nCoreOffset=120\r\nPower=95\r\n";
+                                 "\r\nAutoRun=0\r\nStartupMinimize=0\r\nAutoOverClock=0\r\nTop=0\r\n"
+                                 "[GPU_0_Profile1]\r\nCoreOffset=120\r\nPower=95\r\n";
         ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID1B06.cfg", file));
         ASSERT_TRUE(app.Start());
         HWND main = app.WaitWindow(kMainCaption, kWindowWait);
@@ -191,6 +178,14 @@ TEST(Settings, FileThatCannotBeWrittenIsToldOnceAndStartUpGoesOn)
     ASSERT_NE(nullptr, notice);
     SaveWindowPicture(notice, "brenvalto3-autorun-save-failed");
     PressButton(notice, IDC_MSG_CLOSE);
+    // The settings page then finds none of its options, each told once.
+    for (const char16_t* text : {u"Get startup data from file failed!", u"Get startup minimize data from file failed!",
+                                 u"Get startup over clock data from file failed!",
+                                 u"Get always on top data from file failed!"}) {
+        HWND read = app.WaitMessageBox(text, kWindowWait);
+        ASSERT_NE(nullptr, read);
+        PressButton(read, IDC_MSG_CLOSE);
+    }
     HWND main = app.WaitWindow(kMainCaption, kWindowWait);
     ASSERT_NE(nullptr, main);
     EXPECT_EQ(nullptr, app.WaitMessageBox(u"Save configuration of auto run to file failed!", 300));

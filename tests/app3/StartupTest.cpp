@@ -142,7 +142,7 @@ TEST(Startup, StartupMinimizeHidesOnceAndTheTrayBringsItBack)
 {
     AppUnderTest app;
     ASSERT_TRUE(app.Install());
-    ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID1B06.cfg", "[Brenvalto]\r\nInitialized=1\r\nStartupMinimize=1\r\n"));
+    ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID1B06.cfg", ProgramSection("StartupMinimize=1\r\n")));
     ASSERT_TRUE(app.Start());
     HWND main = app.WaitWindow(kMainCaption, kWindowWait);
     ASSERT_NE(nullptr, main);

@@ -206,7 +206,7 @@ TEST_F(TuningPanel, StartupOverclockAppliesTheStartSectionInRange)
 {
     // Out-of-range offsets are brought into the card's range; the missing
     // power and temperature keys leave the defaults instead of 0.
-    StartApp("[Brenvalto]\r\nInitialized=1\r\nAutoOverClock=1\r\n"
+    StartApp(ProgramSection("AutoOverClock=1\r\n") +
              "[GPU_0_Start_OC]\r\nCoreOffset=120\r\nMemOffset=9999\r\nOverVolt=0\r\n");
     ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", 1, 0));
     auto pstates = Calls(app, "NvAPI_GPU_SetPstates20");

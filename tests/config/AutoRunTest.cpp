@@ -204,3 +204,22 @@ TEST_F(AutoRunTest, QueryWithoutTheRunKeyAnswers1)
 }
 
 } // namespace
+
+// The privilege switch before the start-with-Windows value: a known name
+// answers 1, an unknown one 0, and neither leaves the token open.
+TEST(AutoRun, ProcessPrivilegeClosesItsTokenOnEveryPath)
+{
+    EXPECT_EQ(1, SetProcessPrivilege(u"SeDebugPrivilege", 1));
+    EXPECT_EQ(1, SetProcessPrivilege(u"SeDebugPrivilege", 0));
+    // Handle slots are reused lowest first: a token left open takes the
+    // slot the next handle would get.
+    HANDLE first = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, first);
+    CloseHandle(first);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(0, SetProcessPrivilege(u"SeNoSuchPrivilege", 1));
+    EXPECT_EQ(0, SetProcessPrivilege(nullptr, 1));
+    HANDLE next = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_EQ(first, next);
+    CloseHandle(next);
+}

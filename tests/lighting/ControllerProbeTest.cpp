@@ -65,6 +65,8 @@ TEST_F(ProbeTest, NoControllerRunsEveryTestAndPausesAboutOnePointEightSeconds)
 {
     state.Kind = LightingGenE; // the previous GPU's
     state.SubVariant = 2;
+    state.RynVariant = 0; // an earlier GPU's framed controller
+    state.LedCStateRead = true;
     ProbeOutcome outcome = Probe("");
     EXPECT_EQ(LightingNone, state.Kind);
     EXPECT_EQ(0, state.SubVariant);
@@ -76,6 +78,7 @@ TEST_F(ProbeTest, NoControllerRunsEveryTestAndPausesAboutOnePointEightSeconds)
     const uint8_t zeros[kLedAStatusSize] = {};
     EXPECT_EQ(0, memcmp(zeros, state.LedAStatus, sizeof zeros));
     EXPECT_EQ(255, state.RynVariant);
+    EXPECT_FALSE(state.LedCStateRead);
 }
 
 TEST_F(ProbeTest, BoardCodesGiveLayoutAndSubVariant)
@@ -203,6 +206,7 @@ TEST_F(ProbeTest, FramedControllerGivesItsVariantAndStateBlock)
     Probe("i2c.90 = led-c");
     EXPECT_EQ(LightingGenC, state.Kind);
     EXPECT_EQ(0, state.RynVariant);
+    EXPECT_TRUE(state.LedCStateRead);
     for (size_t i = 0; i < kLedCStateBlockSize; ++i)
         ASSERT_EQ(uint8_t(i * 7), state.LedCStateBlock[i]) << i;
     ExpectSteps(Join({kIdSteps, kLedASteps, kRestSteps}));
@@ -229,6 +233,7 @@ TEST_F(ProbeTest, StateReplyWithoutWholeFrameIsNoFramedController)
     memset(state.LedCStateBlock, 0x5A, sizeof state.LedCStateBlock);
     Probe("i2c.90 = led-c broken=1");
     EXPECT_EQ(LightingNone, state.Kind);
+    EXPECT_FALSE(state.LedCStateRead);
     EXPECT_EQ(0x5A, state.LedCStateBlock[0]);
     EXPECT_EQ(0x5A, state.LedCStateBlock[399]);
 }

@@ -94,7 +94,12 @@ bool ParseJsonObject(const std::string& s, JsonObject& object)
 
 std::string TempUnixPath(const std::string& name)
 {
-    return "/tmp/brv-sim-test-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+    // Process ids count per wineserver, and every test program has a server
+    // of its own: its session folder keeps programs running side by side
+    // apart.
+    const char* session = getenv("BRV_SESSION_DIR");
+    std::string folder = session && *session ? session : "/tmp";
+    return folder + "/brv-sim-test-" + std::to_string(GetCurrentProcessId()) + "-" + name;
 }
 
 std::u16string Utf16(const std::string& text)

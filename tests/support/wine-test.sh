@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
-# One test program under Wine; the prefix, wineserver and display come from
-# the caller (scripts/run-tests.sh). Output goes through a file: Wine's helper
+# One test program under Wine; the prefix it copies comes from the caller
+# (scripts/run-tests.sh). Output goes through a file: Wine's helper
 # processes (services, explorer) inherit the descriptors and outlive the test,
 # so a pipe to ctest would never close.
-# With BRV_OWN_SESSION=1 (programs that activate real windows or start the
-# program) it gets a desktop, wineserver and prefix copy of its own, and as
-# root a network namespace of its own, so such programs run side by side.
-if [ "${BRV_OWN_SESSION:-0}" = 1 ]; then
-  here=$(cd "$(dirname "$0")" && pwd)
-  . "$here/../../scripts/wine-session.sh"
-  brv_own_network BRV_TEST_NETNS "$0" "$@"
-  brv_own_session
-fi
+# Each program gets a desktop, wineserver and prefix copy of its own, and as
+# root a network namespace of its own, so programs that activate windows or
+# start brenvalto3 run side by side (and Wine's desktop process, which ends
+# with its last client, is never caught ending by the next program).
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/wine-session.sh"
+brv_own_network BRV_TEST_NETNS "$0" "$@"
+brv_own_session
 exe=$1; shift
 # Winelib builds name.exe (a shell launcher) beside name.exe.so; Wine would
 # start the launcher detached and lose the exit code, so run the module.

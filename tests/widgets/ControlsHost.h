@@ -67,6 +67,19 @@ inline void PostClick(HWND window, int x = 3, int y = 3)
     PostMouse(window, WM_LBUTTONUP, x, y);
 }
 
+// Real mouse input at a screen point: a move there, with flags (a button
+// down or up) when given.
+inline bool SendMouse(DWORD flags, POINT at)
+{
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = at.x * 65535 / (w - 1);
+    input.mi.dy = at.y * 65535 / (h - 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return SendInput(1, &input, sizeof(input)) == 1;
+}
+
 // Pictures of the tests' own, found by name through the program's
 // resource object.
 inline void UseTempResources()

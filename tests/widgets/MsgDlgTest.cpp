@@ -1,5 +1,6 @@
 #include "framework/WinHeaders.h"
 #include "WidgetsTestSupport.h"
+#include "tests/support/SkinnedWindow.h"
 #include "widgets/MsgDlg.h"
 #include "res3/widgets_ids.h"
 
@@ -17,10 +18,7 @@ struct Case {
 
 // What the box looked like while it ran.
 struct Observed {
-    CRect window;
-    BYTE alpha = 0;
-    bool layered = false;
-    bool cornerCut = false, centreKept = false;
+    wtest::SkinnedWindow skin;
     bool visible[4] = {};   // OK, Close, NO, X
     CRect text;
     CString shown;
@@ -34,15 +32,7 @@ const char16_t kLongMessage[] =
 
 void Observe(CMsgDlg& box, Observed& seen)
 {
-    box.GetWindowRect(&seen.window);
-    DWORD flags = 0;
-    seen.layered = GetLayeredWindowAttributes(box.m_hWnd, nullptr, &seen.alpha, &flags) && (flags & LWA_ALPHA);
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    if (GetWindowRgn(box.m_hWnd, region) != ERROR) {
-        seen.cornerCut = !PtInRegion(region, 0, 0);
-        seen.centreKept = PtInRegion(region, 157, 67);
-    }
-    DeleteObject(region);
+    seen.skin = wtest::LookAtSkinnedWindow(box.m_hWnd, {157, 67});
     for (int i = 0; i < 4; ++i) seen.visible[i] = IsWindowVisible(GetDlgItem(box.m_hWnd, kButtons[i]));
     HWND text = GetDlgItem(box.m_hWnd, IDC_MSG_TEXT);
     GetWindowRect(text, &seen.text);
@@ -88,12 +78,12 @@ TEST_P(MsgDlgResult, EndsWithTheButtonsCode)
     EXPECT_EQ(box.DoModal(), c.expected);
     EXPECT_FALSE(box.timedOut);
 
-    EXPECT_EQ(seen.window.Width(), CMsgDlg::kWidth);
-    EXPECT_EQ(seen.window.Height(), CMsgDlg::kHeight);
-    EXPECT_TRUE(seen.layered);
-    EXPECT_EQ(seen.alpha, 80 * 255 / 100);
-    EXPECT_TRUE(seen.cornerCut);
-    EXPECT_TRUE(seen.centreKept);
+    EXPECT_EQ(seen.skin.window.Width(), CMsgDlg::kWidth);
+    EXPECT_EQ(seen.skin.window.Height(), CMsgDlg::kHeight);
+    EXPECT_TRUE(seen.skin.layered);
+    EXPECT_EQ(seen.skin.alpha, 80 * 255 / 100);
+    EXPECT_TRUE(seen.skin.cornerCut);
+    EXPECT_TRUE(seen.skin.insideKept);
     const bool question = c.kind == MsgDlgQuestion;
     EXPECT_EQ(seen.visible[0], question);   // OK
     EXPECT_EQ(seen.visible[1], !question);  // Close

@@ -102,15 +102,7 @@ TEST_F(SliderFixture, ValuesFollowTheFillEdges)
 // release outside it ends the drag and is reported.
 TEST_F(SliderFixture, ReleaseOutsideEndsTheDrag)
 {
-    auto send = [](DWORD flags, POINT at) {
-        const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = at.x * 65535 / (w - 1);
-        input.mi.dy = at.y * 65535 / (h - 1);
-        input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        return SendInput(1, &input, sizeof(input)) == 1;
-    };
+    auto send = wtest::SendMouse;
     bool captured = false, stillCaptured = true;
     POINT inside = {}, outside = {};
     host.Then([&] {

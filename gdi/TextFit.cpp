@@ -1,0 +1,22 @@
+#include "framework/WinHeaders.h"
+#include "gdi/TextFit.h"
+#include "gdi/GdiHelpers.h"
+
+HFONT CreateFittingFont(const std::u16string& face, int startPixels, int minPixels, const std::u16string& text,
+                        int width, int height)
+{
+    HDC dc = GetDC(nullptr);
+    HFONT font = nullptr;
+    for (int pixels = startPixels; pixels >= minPixels; --pixels) {
+        if (font) DeleteObject(font);
+        font = CreateFaceFont(face, pixels);
+        if (!font) break;
+        HGDIOBJ old = SelectObject(dc, font);
+        RECT box = {0, 0, width, 0};
+        DrawTextW(dc, text.c_str(), int(text.size()), &box, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
+        SelectObject(dc, old);
+        if (box.bottom <= height && box.right <= width) break;
+    }
+    ReleaseDC(nullptr, dc);
+    return font;
+}
