@@ -31,6 +31,8 @@ brv_own_network() {
   [ -n "${!mark:-}" ] && return 0
   [ "$(id -u)" -eq 0 ] || return 0
   command -v unshare >/dev/null && command -v ip >/dev/null || return 0
+  # A container may forbid new namespaces even to root.
+  unshare -n true 2>/dev/null || return 0
   export "$mark=1"
   exec unshare -n bash -c 'ip link set lo up && exec "$0" "$@"' "$@"
 }

@@ -91,7 +91,7 @@ size_t JournalSize(const AppUnderTest& app) { return app.JournalLines().size(); 
 class LedAPageTest : public ::testing::Test {
 protected:
     // Starts the program on the scenario and opens the lighting page.
-    void Open(const std::string& scenario, const std::string& config = "[Brenvalto]\r\nInitialized=1\r\n")
+    void Open(const std::string& scenario, const std::string& config = ProgramSection())
     {
         main = StartWith(app, scenario, kConfig, config);
         ASSERT_NE(nullptr, main);
@@ -254,7 +254,7 @@ TEST(LedARestore, StartSectionReachesTheCardOnce)
         SCOPED_TRACE(c.what);
         AppUnderTest app;
         HWND main =
-            StartWith(app, c.scenario, kConfig, "[Brenvalto]\r\nInitialized=1\r\nAutoOverClock=1\r\n" + c.section);
+            StartWith(app, c.scenario, kConfig, ProgramSection("AutoOverClock=1\r\n") + c.section);
         ASSERT_NE(nullptr, main);
         // Timer 5 acts after a second; the commands and their pauses follow.
         Pump(3000);
@@ -278,7 +278,7 @@ TEST(LedAProfiles, LoadSendsOnlyToAGenerationACard)
     AppUnderTest app;
     HWND main = StartWith(app, "[gpu]\nname = NVIDIA Framed\npci.device = 0x1B06\ni2c.90 = led-c\n" +
                                    Card("02 01 02 05 00 01 00 00 00 00"),
-                          kConfig, "[Brenvalto]\r\nInitialized=1\r\n" + profile);
+                          kConfig, ProgramSection() + profile);
     ASSERT_NE(nullptr, main);
     Pump(500);
     size_t mark = JournalSize(app);
@@ -309,7 +309,7 @@ TEST(LedAProfiles, LoadSendsOnlyToAGenerationACard)
 // one: its switches, 30 ms, and the mode with the stored level (5: A0).
 TEST(LedAProfiles, RemoteLoadSendsTheLevelToThatCard)
 {
-    const std::string config = "[Brenvalto]\r\nInitialized=1\r\n[GPU_1_Profile1]\r\nLedMode=0\r\nLedRgb0=3\r\n"
+    const std::string config = ProgramSection() + "[GPU_1_Profile1]\r\nLedMode=0\r\nLedRgb0=3\r\n"
                                "LedRgb1=4\r\nLedBright=5\r\nLedLogo=1\r\nLedArmor=0\r\n";
     AppUnderTest app;
     HWND main = StartWith(app, Card("01 00 00 00 00 00 00 00 00 00", "NVIDIA Second") +
