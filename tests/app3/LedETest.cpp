@@ -530,7 +530,8 @@ size_t ZoneReads(const AppUnderTest& app, const std::string& gpu, size_t from)
 {
     size_t n = 0;
     for (const auto& line : Calls(app, "NvAPI_I2CWrite", from))
-        n += JournalField(line, "dev") == "92" && JournalField(line, "data").rfind("a0f0", 0) == 0 && JournalField(line, "gpu") == gpu;
+        n += JournalField(line, "dev") == "92" && JournalField(line, "data").rfind("a0f0", 0) == 0 &&
+             JournalField(line, "gpu") == gpu;
     return n;
 }
 
@@ -543,7 +544,8 @@ size_t ZoneReads(const AppUnderTest& app, const std::string& gpu, size_t from)
 TEST_F(LedEPage, GpuSwitchGivesThePageTheNewCardsLayout)
 {
     ASSERT_TRUE(app.Install());
-    const std::string layout2 = "[gpu]\nname = NVIDIA GeForce RTX 3080\npci.device = 0x2204\ni2c.92 = mcu-e code=K317E\n";
+    const std::string layout2 =
+        "[gpu]\nname = NVIDIA GeForce RTX 3080\npci.device = 0x2204\ni2c.92 = mcu-e code=K317E\n";
     ASSERT_NO_FATAL_FAILURE(Start(layout2 + Scenario("K281E")));
     const std::string first = "1", second = "0"; // the journal's GPUs of handles 0 and 1
     ASSERT_TRUE(WaitFor([&] { return !Writes(app, "92", "a2", 0).empty(); }, 3000));
