@@ -559,13 +559,14 @@ void CAdvanceDlg::SetScannedOffsets(int memOffset, int coreOffset)
 {
     if (ReadPath != 1)
         return;
-    CoreRange.Current = coreOffset;
-    MemRange.Current = memOffset;
-    SetEditNumber(IDC_ADV_GPU_EDIT, coreOffset);
-    SetEditNumber(IDC_ADV_MEM_EDIT, memOffset);
+    // The next Apply writes them: they keep to the card's ranges.
+    CoreRange.Current = tuning::Clamp(coreOffset, CoreRange);
+    MemRange.Current = tuning::Clamp(memOffset, MemRange);
+    SetEditNumber(IDC_ADV_GPU_EDIT, CoreRange.Current);
+    SetEditNumber(IDC_ADV_MEM_EDIT, MemRange.Current);
     SetBoostLabel();
-    CoreSlider.SetValue(coreOffset, 1);
-    MemSlider.SetValue(memOffset, 1);
+    CoreSlider.SetValue(CoreRange.Current, 1);
+    MemSlider.SetValue(MemRange.Current, 1);
 }
 
 void CAdvanceDlg::SetTargetValues(int core, int mem, int volt, int power, int temp, int display)

@@ -25,6 +25,7 @@ class CLedEDlg;
 class CFanAdvDlg;
 class CMoreSetDlg;
 class CLedADlg;
+class CScanerDlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
 public:
@@ -189,6 +190,8 @@ public:
     CFanAdvDlg* FanAdvDlg = nullptr;
     // The more-settings window, created hidden at start-up.
     CMoreSetDlg* MoreSetDlg = nullptr;
+    // The scanner dialog, made at start-up; its window on first opening.
+    CScanerDlg* ScanerDlg = nullptr;
 
     int GpuLightingKind[4] = {};
 
