@@ -600,6 +600,7 @@ void CBrenvaltoDlg::DeletePanels()
     AdvanceDlg = nullptr;
     delete LedADlg;
     LedADlg = nullptr;
+    DeleteLedCDPages();
 }
 
 void CBrenvaltoDlg::MapPanelButtons()

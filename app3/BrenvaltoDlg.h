@@ -25,6 +25,8 @@ class CLedEDlg;
 class CFanAdvDlg;
 class CMoreSetDlg;
 class CLedADlg;
+class CLedCDlg;
+class CLedDDlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
 public:
@@ -198,6 +200,9 @@ public:
     LedASettings LedA = {0, 6, 6, 7, 0, 0};
     // The generation-A page in the panel rectangle, created at start-up.
     CLedADlg* LedADlg = nullptr;
+    // The generation-C and D pages in the panel rectangle, created at start-up.
+    CLedCDlg* LedCDlg = nullptr;
+    CLedDDlg* LedDDlg = nullptr;
 
     // Skinned controls of the window, placed by the layout.
     Button MinimizeButton, CloseButton, FanAutoButton, FanManualButton, FanApplyButton, FanCurveButton;
@@ -320,6 +325,9 @@ private:
     void ShowLedDPage(bool show);
     void RefreshLedCPage();
     void RefreshLedDPage();
+    // Their colour windows' opacity, and deleting them with the window.
+    void PassTransparencyToLedCDPages();
+    void DeleteLedCDPages();
     // The generation-E page: opened over the main window by the lighting
     // button; brought to the current GPU by the GPU switch.
     void OpenLedEPage();
