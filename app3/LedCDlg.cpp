@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app3/PageButtons.h"
 #include "res3/ledc_ids.h"
 #include "res3/resource.h"
-#include "widgets/AppResources.h"
 #include "widgets/ColorPickerViewHolder.h"
 
 namespace {
@@ -28,29 +28,11 @@ const char16_t* const kColourPictures[7] = {u"Led_Red",  u"Led_Yellow", u"Led_Pu
 const int kZoneIds[3] = {IDC_LEDC_LOGO, IDC_LEDC_FRONT, IDC_LEDC_REAR};
 const char16_t* const kZonePictures[3] = {u"Led_C_Logo", u"Led_C_Front", u"Led_C_Rear"};
 
-std::u16string Resource(const std::u16string& name) { return g_AppResources.GetResourcePath(name + u".png"); }
-
-// A button with its picture and, while selected, its "_H" picture.
-void PlacePicture(Button& button, int x, int y, const char16_t* name)
-{
-    const std::u16string lit = Resource(std::u16string(name) + u"_H");
-    button.SetImages(x, y, Resource(name), lit, std::u16string());
-    button.SetToggleImages(x, y, lit, lit, lit);
-}
-
 void SetButtonEnabled(Button& button, bool enable)
 {
     if (button.m_hWnd)
         button.EnableWindow(enable);
     button.SetDisabledLook(enable ? 0 : 1);
-}
-
-void Mark(GroupButton& group, int index)
-{
-    if (index >= 0 && index < group.Count())
-        group.Select(index);
-    else
-        group.ClearSelection();
 }
 
 bool InRange(int value, int max) { return value >= 0 && value <= max; }
@@ -143,17 +125,17 @@ void CLedCDlg::PlaceControls()
     SetupCheckButtonImages(&OnSwitch, u"Checked_H.png", u"Checked_D.png", u"Checked.png", 165, 6, this);
     const int stateX[2] = {5, 52};
     for (int s = 0; s < kRynStates; ++s) {
-        PlacePicture(StateButtons[s], stateX[s], 6, s == RynIdle ? u"Led_C_Idle" : u"Led_C_Active");
+        PlacePageButton(StateButtons[s], stateX[s], 6, s == RynIdle ? u"Led_C_Idle" : u"Led_C_Active");
         StateGroup.AddButton(&StateButtons[s]);
     }
     const int zoneX[3] = {5, 52, 106};
     for (int z = 0; z < kRynZones; ++z) {
-        PlacePicture(ZoneButtons[z], zoneX[z], 34, kZonePictures[z]);
+        PlacePageButton(ZoneButtons[z], zoneX[z], 34, kZonePictures[z]);
         ZoneGroup.AddButton(&ZoneButtons[z]);
     }
     const int modeX[5] = {5, 66, 127, 5, 59}, modeY[5] = {62, 62, 62, 86, 86};
     for (int m = 0; m < 5; ++m) {
-        PlacePicture(ModeButtons[m], modeX[m], modeY[m], kModePictures[m]);
+        PlacePageButton(ModeButtons[m], modeX[m], modeY[m], kModePictures[m]);
         ModeGroup.AddButton(&ModeButtons[m]);
     }
     StyleLabel(&ModeText, kTextColour, 2, 14);
@@ -161,10 +143,10 @@ void CLedCDlg::PlaceControls()
     ModeText.ShowWindow(SW_SHOW);
     // The custom colour is entry 7 of the colour group.
     for (int i = 0; i < 7; ++i) {
-        PlacePicture(ColourButtons[i], 5 + 19 * i, 116, kColourPictures[i]);
+        PlacePageButton(ColourButtons[i], 5 + 19 * i, 116, kColourPictures[i]);
         ColourGroup.AddButton(&ColourButtons[i]);
     }
-    PlacePicture(CustomButton, 142, 114, u"Led_Custom");
+    PlacePageButton(CustomButton, 142, 114, u"Led_Custom");
     ColourGroup.AddButton(&CustomButton);
 
     SetupImage(&BrightPicture, u"Led_C_Bright.png", 5, 142);
@@ -173,7 +155,7 @@ void CLedCDlg::PlaceControls()
     BrightnessText.ShowWindow(SW_SHOW);
     int y = 168;
     for (SliderBar* slider : {&BrightnessSlider, &GpuSlider, &MemSlider}) {
-        slider->SetImages(Resource(u"Slider_B"), Resource(u"Slider_B_H"), Resource(u"Slider_S_Splot"), 5, y);
+        slider->SetImages(PagePicture(u"Slider_B"), PagePicture(u"Slider_B_H"), PagePicture(u"Slider_S_Splot"), 5, y);
         slider->SetRange(0, 100);
         y += slider == &BrightnessSlider ? 150 : 48;
     }
@@ -188,7 +170,7 @@ void CLedCDlg::PlaceControls()
     SetupImage(&GpuPicture, u"Led_C_Gpumv.png", 5, 292);
     SetupImage(&MemPicture, u"Led_C_Memmv.png", 5, 340);
 
-    ScrollBar.SetThumbImage(Resource(u"Scroll_Ver"));
+    ScrollBar.SetThumbImage(PagePicture(u"Scroll_Ver"));
     ScrollBar.MoveWindow(210, 0, 10, kShownHeight);
     SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, kContentHeight - 1, UINT(kShownHeight), 0, 0};
     ScrollBar.SendMessage(SBM_SETSCROLLINFO, TRUE, LPARAM(&info));
@@ -268,9 +250,14 @@ void CLedCDlg::OnDefault()
 
 void CLedCDlg::SetLightingOn(bool on)
 {
-    Lighting.LightingOn = on ? 1 : 0;
     if (Device)
         m_link.SendOnOff(on, -1);
+    ShowLighting(on);
+}
+
+void CLedCDlg::ShowLighting(bool on)
+{
+    Lighting.LightingOn = on ? 1 : 0;
     OnSwitch.SetChecked(on);
     if (!on) {
         GreyPage();
@@ -314,15 +301,9 @@ void CLedCDlg::SetZoneFromRemote(int state, int zone, int mode, int colourIndex,
         else
             block.ZoneButtonState = b == 3 ? 0 : b == 4 ? 2 : b;
     }
-    Lighting.LightingOn = on ? 1 : 0;
-    OnSwitch.SetChecked(on);
-    if (!on) {
-        GreyPage();
-        return;
-    }
-    Lighting.IdleSelected = state == RynIdle ? 1 : 0;
-    EnableGroup(StateGroup, StateButtons, kRynStates, true);
-    ShowState();
+    if (on)
+        Lighting.IdleSelected = state == RynIdle ? 1 : 0;
+    ShowLighting(on);
 }
 
 bool CLedCDlg::SendZoneFromRemote(int state, int zone, int mode, int colourIndex, int level, uint8_t switchByte,
@@ -418,14 +399,19 @@ void CLedCDlg::OnZone(int zone)
     ShowColourAndBrightness();
 }
 
-void CLedCDlg::OnColour(int index)
+bool CLedCDlg::ColoursAct()
 {
     if (!Lighting.LightingOn)
+        return false;
+    if (!ColourButtonsEnabled)
+        ShowColourAndBrightness(); // the group's mark back where it was
+    return ColourButtonsEnabled != 0;
+}
+
+void CLedCDlg::OnColour(int index)
+{
+    if (!ColoursAct())
         return;
-    if (!ColourButtonsEnabled) {
-        ShowColourAndBrightness();
-        return;
-    }
     LedCZoneSetting& z = SelectedZone();
     z.ColourIndex = uint8_t(index);
     LedCPresetColour(index, z.Red, z.Green, z.Blue);
@@ -435,12 +421,8 @@ void CLedCDlg::OnColour(int index)
 
 void CLedCDlg::OnCustomColour()
 {
-    if (!Lighting.LightingOn)
+    if (!ColoursAct())
         return;
-    if (!ColourButtonsEnabled) {
-        ShowColourAndBrightness();
-        return;
-    }
     LedCZoneSetting& z = SelectedZone();
     z.ColourIndex = LightingCustom;
     ShowColourAndBrightness();
@@ -530,19 +512,14 @@ void CLedCDlg::EnableGroup(GroupButton& group, Button* buttons, int count, bool 
 void CLedCDlg::RefreshPage()
 {
     FanStopSwitch.SetChecked(Lighting.FanStop);
-    OnSwitch.SetChecked(Lighting.LightingOn);
-    if (!Lighting.LightingOn) {
-        GreyPage();
-        return;
-    }
-    Lighting.IdleSelected = 1;
-    EnableGroup(StateGroup, StateButtons, kRynStates, true);
-    ShowState();
+    if (Lighting.LightingOn)
+        Lighting.IdleSelected = 1;
+    ShowLighting(Lighting.LightingOn != 0);
 }
 
 void CLedCDlg::ShowState()
 {
-    Mark(StateGroup, SelectedState());
+    MarkGroup(StateGroup, SelectedState());
     LedCStateSettings& s = Selected();
     const int zone = ZoneOfButtons(s.ZoneButtonState);
     if (zone >= 0)
@@ -561,7 +538,7 @@ void CLedCDlg::ShowZoneButtons(uint8_t zoneButtons)
     RearEnabled = 1;
     if (RynVariant == 1)
         FrontEnabled = RearEnabled = 0; // the single-zone board
-    Mark(ZoneGroup, ZoneOfButtons(zoneButtons));
+    MarkGroup(ZoneGroup, ZoneOfButtons(zoneButtons));
     ZoneGroup.SetEnabled(1);
     const int enabled[3] = {LogoEnabled, FrontEnabled, RearEnabled};
     for (int z = 0; z < kRynZones; ++z)
@@ -572,7 +549,7 @@ void CLedCDlg::ShowMode()
 {
     const uint8_t mode = SelectedZone().Mode;
     const bool known = mode <= LedCWave;
-    Mark(ModeGroup, known ? mode : -1);
+    MarkGroup(ModeGroup, known ? mode : -1);
     EnableGroup(ModeGroup, ModeButtons, 5, known);
     const std::u16string name = known ? kModeNames[mode] : u"";
     ModeText.SetText(name);
@@ -595,7 +572,7 @@ void CLedCDlg::ShowColourAndBrightness()
         slider = false; // a zone nothing is known of
     }
     ColourButtonsEnabled = colours;
-    Mark(ColourGroup, marked);
+    MarkGroup(ColourGroup, marked);
     EnableGroup(ColourGroup, ColourButtons, 7, colours);
     SetButtonEnabled(CustomButton, colours);
 

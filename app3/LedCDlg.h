@@ -137,6 +137,10 @@ private:
     void OnCustomColour();
     void OnMode(int mode);
 
+    // False (the colour group shown as it was) while the colours do not act.
+    bool ColoursAct();
+    // The page lit (the selected state shown) or greyed.
+    void ShowLighting(bool on);
     // Views of the selected state and zone.
     void ShowState();
     void ShowZoneButtons(uint8_t zoneButtons);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "app3/PageButtons.h"
 #include "lighting3/LedEProtocol.h"
 #include "res3/ledd_ids.h"
 #include "res3/resource.h"
-#include "widgets/AppResources.h"
 #include "widgets/ColorPickerViewHolder.h"
 
 namespace {
@@ -31,23 +31,6 @@ const char16_t* const kModePictures[5] = {u"Led_C_Static", u"Led_C_Strobe", u"Le
 const int kCardIds[3] = {IDC_LEDD_CARD1, IDC_LEDD_CARD2, IDC_LEDD_NVLINK};
 const char16_t* const kCardPictures[3] = {u"Led_C_Card1", u"Led_C_Card2", u"Led_C_Nvlink"};
 constexpr int kNvLinkTab = 2;
-
-std::u16string Resource(const std::u16string& name) { return g_AppResources.GetResourcePath(name + u".png"); }
-
-void PlacePicture(Button& button, int x, int y, const char16_t* name)
-{
-    const std::u16string lit = Resource(std::u16string(name) + u"_H");
-    button.SetImages(x, y, Resource(name), lit, std::u16string());
-    button.SetToggleImages(x, y, lit, lit, lit);
-}
-
-void Mark(GroupButton& group, int index)
-{
-    if (index >= 0 && index < group.Count())
-        group.Select(index);
-    else
-        group.ClearSelection();
-}
 
 void EnableButtons(GroupButton& group, Button* buttons, int count, bool enable)
 {
@@ -124,24 +107,24 @@ void CLedDDlg::PlaceControls()
     m_placed = true;
     const int cardX[3] = {5, 56, 107};
     for (int i = 0; i < 3; ++i) {
-        PlacePicture(CardButtons[i], cardX[i], 5, kCardPictures[i]);
+        PlacePageButton(CardButtons[i], cardX[i], 5, kCardPictures[i]);
         CardGroup.AddButton(&CardButtons[i]);
     }
     const int modeX[5] = {5, 66, 127, 5, 66}, modeY[5] = {32, 32, 32, 56, 56};
     for (int m = 0; m < 5; ++m) {
-        PlacePicture(ModeButtons[m], modeX[m], modeY[m], kModePictures[m]);
+        PlacePageButton(ModeButtons[m], modeX[m], modeY[m], kModePictures[m]);
         ModeGroup.AddButton(&ModeButtons[m]);
     }
     SetupCheckButtonImages(&OnSwitch, u"Checked_H.png", u"Checked_D.png", u"Checked.png", 165, 56, this);
     for (int i = 0; i < 7; ++i)
-        PlacePicture(ColourButtons[i], 5 + 19 * i, 90, kColourPictures[i]);
-    PlacePicture(ColourButtons[7], 142, 88, kColourPictures[7]);
+        PlacePageButton(ColourButtons[i], 5 + 19 * i, 90, kColourPictures[i]);
+    PlacePageButton(ColourButtons[7], 142, 88, kColourPictures[7]);
     for (Button& b : ColourButtons)
         ColourGroup.AddButton(&b);
     SetupImage(&BrightPicture, u"Led_C_Bright.png", 5, 118);
     StyleLabel(&BrightnessText, kTextColour, 2, 14);
     BrightnessText.MoveWindow(150, 118, 50, 20);
-    BrightnessSlider.SetImages(Resource(u"Slider_B"), Resource(u"Slider_B_H"), Resource(u"Slider_S_Splot"), 5, 144);
+    BrightnessSlider.SetImages(PagePicture(u"Slider_B"), PagePicture(u"Slider_B_H"), PagePicture(u"Slider_S_Splot"), 5, 144);
     BrightnessSlider.SetRange(0, kLedDMaxBrightness);
     BrightnessSlider.SetListener(this);
 }
@@ -155,7 +138,7 @@ void CLedDDlg::BuildPage()
     BrightPicture.ShowWindow(row);
     BrightnessText.ShowWindow(row);
     BrightnessSlider.ShowWindow(row);
-    Mark(CardGroup, Linked ? SelectedCard : -1);
+    MarkGroup(CardGroup, Linked ? SelectedCard : -1);
     ShowState();
 }
 
@@ -178,7 +161,7 @@ void CLedDDlg::LoadState(const uint8_t* state, int card)
     }
     if (Linked && (card == 0 || card == 1)) {
         SelectedCard = card;
-        Mark(CardGroup, card);
+        MarkGroup(CardGroup, card);
     }
     ShowState();
 }
@@ -232,7 +215,7 @@ void CLedDDlg::SetLedDCustomColour(int mode, uint8_t red, uint8_t green, uint8_t
 {
     Mode = uint8_t(mode);
     Red = red, Green = green, Blue = blue;
-    Mark(ColourGroup, StateValid ? GetColourIndex() : -1);
+    MarkGroup(ColourGroup, StateValid ? GetColourIndex() : -1);
     Apply();
 }
 
@@ -265,7 +248,7 @@ void CLedDDlg::OnCardTab(int card)
     if (!Linked)
         return;
     SelectedCard = card;
-    Mark(CardGroup, card);
+    MarkGroup(CardGroup, card);
     uint8_t state[kLedDStateSize];
     if (Device)
         ReadLedDState(m_bus, card, state);
@@ -279,7 +262,7 @@ void CLedDDlg::OnNvLinkTab()
     if (!Linked)
         return;
     SelectedCard = kNvLinkTab;
-    Mark(CardGroup, kNvLinkTab);
+    MarkGroup(CardGroup, kNvLinkTab);
     ShowState();
 }
 
@@ -351,8 +334,8 @@ void CLedDDlg::OnValueReleased(int controlId, int)
 
 void CLedDDlg::ShowState()
 {
-    Mark(ModeGroup, StateValid && Mode <= LedDCycle ? Mode : -1);
-    Mark(ColourGroup, StateValid ? GetColourIndex() : -1);
+    MarkGroup(ModeGroup, StateValid && Mode <= LedDCycle ? Mode : -1);
+    MarkGroup(ColourGroup, StateValid ? GetColourIndex() : -1);
     OnSwitch.SetChecked(StateValid && On != 0 && SelectedCard != kNvLinkTab);
     BrightnessSlider.SetValue(Brightness, 0);
     ShowBrightness();

@@ -12,6 +12,7 @@
 #include "res3/ledc_ids.h"
 #include "res3/resource.h"
 #include "tests/app3/AppHarness.h"
+#include "tests/app3/LightingPageTest.h"
 #include "tests/support/Gtest.h"
 #include "tests/support/Screens.h"
 
@@ -91,16 +92,6 @@ std::vector<std::string> Frames(const AppUnderTest& app, size_t from, bool withG
     return out;
 }
 
-// A press and release of the left button at (x, y) of a control.
-void ClickAt(HWND dialog, int id, int x, int y)
-{
-    HWND control = GetDlgItem(dialog, id);
-    ASSERT_NE(nullptr, control) << id;
-    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-void Click(HWND dialog, int id) { ClickAt(dialog, id, 5, 5); }
-
 // The brightness slider released at value v (0-100): its track is 180
 // pixels from x 7.
 // The press lands inside the track (its right end is outside), the drag
@@ -115,22 +106,6 @@ void ReleaseSlider(HWND page, int v)
     PostMessageW(slider, WM_LBUTTONUP, 0, MAKELPARAM(x, 10));
 }
 
-BOOL CALLBACK FindPage(HWND child, LPARAM out)
-{
-    if (GetDlgItem(child, IDC_LEDC_WAVE) && GetDlgItem(child, IDC_LEDC_SCROLL)) {
-        *reinterpret_cast<HWND*>(out) = child;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND LedCPage(HWND main)
-{
-    HWND page = nullptr;
-    EnumChildWindows(main, FindPage, reinterpret_cast<LPARAM>(&page));
-    return page;
-}
-
 // A window's rectangle in the client coordinates of another.
 RECT RectIn(HWND window, HWND parent)
 {
@@ -140,27 +115,13 @@ RECT RectIn(HWND window, HWND parent)
     return r;
 }
 
-size_t JournalSize(const AppUnderTest& app) { return app.JournalLines().size(); }
-
-class LedCPageTest : public ::testing::Test {
+class LedCPageTest : public LightingPageTest {
 protected:
+    LedCPageTest() : LightingPageTest(IDC_LEDC_WAVE, IDC_LEDC_SCROLL) {}
+
     void Open(const std::string& scenario, const std::string& config = ProgramSection())
     {
-        main = StartWith(app, scenario, kConfig, config);
-        ASSERT_NE(nullptr, main);
-        Pump(500);
-        page = LedCPage(main);
-        ASSERT_NE(nullptr, page);
-        EXPECT_FALSE(IsWindowVisible(page)); // created hidden at start
-        ShowPage();
-    }
-
-    void ShowPage()
-    {
-        Click(main, IDC_LIGHTING_PANEL);
-        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(page) != FALSE; }, 5000));
-        Pump(500); // painted, so the slider knows its width
-        mark = JournalSize(app);
+        OpenPage(scenario, kConfig, config);
     }
 
     // Exactly these frames since the mark (waiting for them, then a little
@@ -170,16 +131,10 @@ protected:
         WaitFor([&] { return Frames(app, mark, withGpu).size() >= frames.size(); }, 5000);
         Pump(frames.empty() ? 800 : 300);
         EXPECT_EQ(frames, Frames(app, mark, withGpu));
-        mark = JournalSize(app);
+        mark = JournalSize();
     }
 
     std::u16string Text(int id) const { return ControlText(page, id); }
-    bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-
-    AppUnderTest app;
-    HWND main = nullptr;
-    HWND page = nullptr;
-    size_t mark = 0;
 };
 
 // The zone sequence of a Static zone with the colour given.
@@ -220,25 +175,25 @@ TEST_F(LedCPageTest, WithTheLightingOffOnlyTheSwitchesAct)
     EXPECT_FALSE(Enabled(IDC_LEDC_STATIC));
     for (int id : {IDC_LEDC_ACTIVE, IDC_LEDC_IDLE, IDC_LEDC_REAR, IDC_LEDC_FRONT, IDC_LEDC_BLUE, IDC_LEDC_RED,
                    IDC_LEDC_CUSTOM, IDC_LEDC_STATIC, IDC_LEDC_WAVE, IDC_LEDC_CYCLE})
-        Click(page, id);
+        MouseClick(page, id);
     ReleaseSlider(page, 50);
     PressButton(main, IDC_PANEL_APPLY);
     PressButton(main, IDC_PANEL_DEFAULT);
     Expect({});
     EXPECT_EQ(nullptr, app.WaitWindow(kColourCaption, 0));
 
-    Click(page, IDC_LEDC_ON);
+    MouseClick(page, IDC_LEDC_ON);
     Expect(OnOff(1));
     EXPECT_TRUE(Enabled(IDC_LEDC_STATIC));
     EXPECT_EQ(u"BREATHING", Text(IDC_LEDC_MODE_TEXT)); // Idle zone 0
-    Click(page, IDC_LEDC_FANSTOP);
+    MouseClick(page, IDC_LEDC_FANSTOP);
     Expect({F(12, {1})});
-    Click(page, IDC_LEDC_ON);
+    MouseClick(page, IDC_LEDC_ON);
     Expect(OnOff(0));
     EXPECT_FALSE(Enabled(IDC_LEDC_STATIC));
     EXPECT_EQ(u"", Text(IDC_LEDC_MODE_TEXT));
     // The fan-stop switch acts with the lighting off too.
-    Click(page, IDC_LEDC_FANSTOP);
+    MouseClick(page, IDC_LEDC_FANSTOP);
     Expect({F(12, {0})});
     CloseNormally(app, main);
 }
@@ -249,38 +204,30 @@ TEST_F(LedCPageTest, WithTheLightingOffOnlyTheSwitchesAct)
 TEST_F(LedCPageTest, APresetGoesAtOnceScaledToTheZonesLevel)
 {
     ASSERT_NO_FATAL_FAILURE(Open(Card(Block({{192 + 50, {0x9F, 0, 0}}, {192, {0x3F, 0, 0}}}))));
-    Click(page, IDC_LEDC_ACTIVE);
+    MouseClick(page, IDC_LEDC_ACTIVE);
     // The slider shows a level where its release gives that level back.
-    Click(page, IDC_LEDC_FRONT);
+    MouseClick(page, IDC_LEDC_FRONT);
     Pump(300);
     EXPECT_EQ(u"25", Text(IDC_LEDC_BRIGHT_TEXT)); // level 1
-    Click(page, IDC_LEDC_REAR);
+    MouseClick(page, IDC_LEDC_REAR);
     Expect({});
     EXPECT_EQ(u"STATIC", Text(IDC_LEDC_MODE_TEXT));
     EXPECT_EQ(u"62", Text(IDC_LEDC_BRIGHT_TEXT)); // level 4
-    Click(page, IDC_LEDC_BLUE);
+    MouseClick(page, IDC_LEDC_BLUE);
     Expect(StaticZone(1, 2, 0x00, 0x00, 0x9F));
     // Breathing sends the preset unscaled, and greys the slider.
-    Click(page, IDC_LEDC_BREATH);
+    MouseClick(page, IDC_LEDC_BREATH);
     Expect(BreathingZone(1, 2, 0x00, 0x00, 0xFF));
     EXPECT_FALSE(Enabled(IDC_LEDC_BRIGHTNESS));
     // Cycle sends white and greys the colours.
-    Click(page, IDC_LEDC_CYCLE);
+    MouseClick(page, IDC_LEDC_CYCLE);
     Expect({F(11, {1, 1}), F(4, {2, 0xFF, 0xFF, 0xFF, 1}), F(9, {2, 0xFF, 0xFF}), F(8, {2, 2, 7, 13, 0, 240}),
             F(11, {0, 0})});
     EXPECT_FALSE(Enabled(IDC_LEDC_RED));
-    Click(page, IDC_LEDC_RED);
+    MouseClick(page, IDC_LEDC_RED);
     Expect({});
 
-    HWND button = GetDlgItem(page, IDC_LEDC_STATIC);
-    for (WPARAM key : {VK_ESCAPE, VK_RETURN}) {
-        PostMessageW(button, WM_KEYDOWN, key, 0);
-        PostMessageW(button, WM_KEYUP, key, 0);
-    }
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    Pump(500);
-    EXPECT_TRUE(IsWindowVisible(page));
+    ExpectKeysKeepPage(page, IDC_LEDC_STATIC);
     CloseNormally(app, main);
 }
 
@@ -291,32 +238,32 @@ TEST_F(LedCPageTest, WaveTakesFrontAndLeavingItRestoresTheZones)
 {
     ASSERT_NO_FATAL_FAILURE(Open(Card(Block())));
     EXPECT_TRUE(Enabled(IDC_LEDC_FRONT));
-    Click(page, IDC_LEDC_WAVE);
+    MouseClick(page, IDC_LEDC_WAVE);
     Expect({F(11, {1, 0}), F(6, {1, 0x03, 0x87, 0}), F(6, {0, 0x03, 0xFF, 1}), F(11, {1, 0}), F(5, {0, 0xFF}),
             F(11, {0, 0}), F(10, {0, 0}), F(4, {0, 0xFF, 0xFF, 0xFF, 1}), F(9, {0, 0xFF, 0xFF}),
             F(8, {0, 6, 7, 13, 0, 10}), F(11, {0, 0})});
     EXPECT_FALSE(Enabled(IDC_LEDC_FRONT));
     EXPECT_FALSE(Enabled(IDC_LEDC_BLUE));
     EXPECT_EQ(u"WAVE", Text(IDC_LEDC_MODE_TEXT));
-    Click(page, IDC_LEDC_FRONT);
+    MouseClick(page, IDC_LEDC_FRONT);
     Expect({});
 
-    Click(page, IDC_LEDC_STATIC);
+    MouseClick(page, IDC_LEDC_STATIC);
     Expect(Join({{F(11, {1, 0}), F(6, {0, 0x03, 0xFF, 0}), F(6, {0, 0x00, 0x78, 1}), F(6, {1, 0x03, 0x87, 1}),
                   F(11, {0, 0})},
                  StaticZone(0, 0, 0, 0, 0xFF), BreathingZone(0, 1, 0, 0, 0xFF), StaticZone(0, 0, 0, 0, 0xFF)}));
     EXPECT_TRUE(Enabled(IDC_LEDC_FRONT));
     // Front stays free when the state is shown again.
-    Click(page, IDC_LEDC_ACTIVE);
-    Click(page, IDC_LEDC_IDLE);
+    MouseClick(page, IDC_LEDC_ACTIVE);
+    MouseClick(page, IDC_LEDC_IDLE);
     Pump(300);
     EXPECT_TRUE(Enabled(IDC_LEDC_FRONT));
     // Another Static sends no leave-Wave words.
-    Click(page, IDC_LEDC_STATIC);
+    MouseClick(page, IDC_LEDC_STATIC);
     Expect(StaticZone(0, 0, 0, 0, 0xFF));
 
-    Click(page, IDC_LEDC_FRONT);
-    Click(page, IDC_LEDC_WAVE);
+    MouseClick(page, IDC_LEDC_FRONT);
+    MouseClick(page, IDC_LEDC_WAVE);
     Expect(BreathingZone(0, 1, 0, 0, 0xFF));
     EXPECT_EQ(u"BREATHING", Text(IDC_LEDC_MODE_TEXT));
     CloseNormally(app, main);
@@ -330,7 +277,7 @@ TEST_F(LedCPageTest, ABlockInWaveStartsWithFrontTaken)
     EXPECT_FALSE(Enabled(IDC_LEDC_FRONT));
     EXPECT_TRUE(Enabled(IDC_LEDC_REAR));
     // Leaving it sends the words back: the page knows the controller holds them.
-    Click(page, IDC_LEDC_CYCLE);
+    MouseClick(page, IDC_LEDC_CYCLE);
     Expect(Join({{F(11, {1, 0}), F(6, {0, 0x03, 0xFF, 0}), F(6, {0, 0x00, 0x78, 1}), F(6, {1, 0x03, 0x87, 1}),
                   F(11, {0, 0})},
                  {F(11, {1, 0}), F(4, {0, 0xFF, 0xFF, 0xFF, 1}), F(9, {0, 0xFF, 0xFF}), F(8, {0, 2, 7, 13, 0, 240}),
@@ -368,7 +315,7 @@ TEST_F(LedCPageTest, TheCustomColourWindowAppliesAndTheSliderActsAfterIt)
     ASSERT_TRUE(app.Install());
     ASSERT_NO_FATAL_FAILURE(Open(Card(Block({{60, {0, 0}}})),
                                  ProgramSection("Transparence=1\r\nTransPercent=5\r\n")));
-    Click(page, IDC_LEDC_CUSTOM);
+    MouseClick(page, IDC_LEDC_CUSTOM);
     HWND colour = app.WaitWindow(kColourCaption, kWindowWait);
     ASSERT_NE(nullptr, colour);
     EXPECT_EQ(main, GetWindow(colour, GW_OWNER));
@@ -386,7 +333,7 @@ TEST_F(LedCPageTest, TheCustomColourWindowAppliesAndTheSliderActsAfterIt)
     Expect({});
 
     // Hue 0 at saturation 246 on the blue's full value: custom, not scaled.
-    ClickAt(colour, IDC_ADVCLR_PICKER, 355, 209);
+    MouseClick(colour, IDC_ADVCLR_PICKER, 355, 209);
     Expect(StaticZone(0, 0, 0xFF, 0x09, 0x09));
     ReleaseSlider(page, 50); // under the colour window
     Expect({});
@@ -406,9 +353,9 @@ TEST_F(LedCPageTest, TheCustomColourWindowAppliesAndTheSliderActsAfterIt)
     const RECT after = RectIn(page, main);
     EXPECT_TRUE(EqualRect(&panel, &after)) << "the page left its panel";
 
-    ClickAt(colour, IDC_ADVCLR_RETURN, 3, 3);
+    MouseClick(colour, IDC_ADVCLR_RETURN, 3, 3);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(colour); }, 5000));
-    Click(page, IDC_LEDC_BLUE);
+    MouseClick(page, IDC_LEDC_BLUE);
     Expect(StaticZone(0, 0, 0, 0, 0xFF));
     ReleaseSlider(page, 50);
     Expect(StaticZone(0, 0, 0, 0, 0x7F));
@@ -420,8 +367,8 @@ TEST_F(LedCPageTest, TheCustomColourWindowAppliesAndTheSliderActsAfterIt)
 TEST_F(LedCPageTest, DefaultResetsTheControllerAndThePage)
 {
     ASSERT_NO_FATAL_FAILURE(Open(Card(Block({{60, {0, 0}}}))));
-    Click(page, IDC_LEDC_ACTIVE);
-    Click(page, IDC_LEDC_FRONT);
+    MouseClick(page, IDC_LEDC_ACTIVE);
+    MouseClick(page, IDC_LEDC_FRONT);
     PressButton(main, IDC_PANEL_DEFAULT);
     ASSERT_TRUE(WaitFor([&] { return Frames(app, mark).size() >= 52; }, 10000));
     Pump(300);
@@ -442,9 +389,9 @@ TEST_F(LedCPageTest, DefaultResetsTheControllerAndThePage)
             times.push_back(std::stoll(JournalField(line, "t")));
     ASSERT_GE(times.size(), 6u);
     EXPECT_GE(times[5] - times[4], 995);
-    mark = JournalSize(app);
+    mark = JournalSize();
     EXPECT_EQ(u"BREATHING", Text(IDC_LEDC_MODE_TEXT));
-    Click(page, IDC_LEDC_RED);
+    MouseClick(page, IDC_LEDC_RED);
     Expect(BreathingZone(0, 0, 0xFF, 0, 0));
     CloseNormally(app, main);
 }
@@ -502,7 +449,7 @@ TEST_F(LedCPageTest, ThePageScrollsInsideThePanel)
     wheel(-120, 146);
     SaveWindowPicture(main, "brenvalto3-ledc-scrolled");
     // A control moved along still acts.
-    Click(page, IDC_LEDC_FANSTOP);
+    MouseClick(page, IDC_LEDC_FANSTOP);
     Expect({F(12, {1})});
     panel = RectIn(page, main);
     EXPECT_EQ(304, panel.bottom - panel.top);
@@ -532,7 +479,7 @@ TEST_F(LedCPageTest, GpuSwitchTakesTheNewCardsBlock)
              " variant=0x00");
     const std::string three = Card(Block({{60, {0, 0}}}), "NVIDIA Card Three");
     ASSERT_NO_FATAL_FAILURE(Open(unknown + single + three));
-    Click(page, IDC_LEDC_RED);
+    MouseClick(page, IDC_LEDC_RED);
     Expect({"2:" + F(11, {1, 0}), "2:" + F(4, {0, 0xFF, 0, 0, 1}), "2:" + F(9, {0, 0xFF, 0xFF}),
             "2:" + F(8, {0, 0, 7, 13, 0, 240}), "2:" + F(11, {0, 0})},
            true);
@@ -545,8 +492,8 @@ TEST_F(LedCPageTest, GpuSwitchTakesTheNewCardsBlock)
     EXPECT_FALSE(Enabled(IDC_LEDC_FRONT));
     EXPECT_FALSE(Enabled(IDC_LEDC_REAR));
     EXPECT_EQ(u"STATIC", Text(IDC_LEDC_MODE_TEXT));
-    Click(page, IDC_LEDC_REAR);
-    Click(page, IDC_LEDC_BLUE);
+    MouseClick(page, IDC_LEDC_REAR);
+    MouseClick(page, IDC_LEDC_BLUE);
     Expect({"1:" + F(11, {1, 0}), "1:" + F(4, {0, 0, 0, 0xFF, 1}), "1:" + F(9, {0, 0xFF, 0xFF}),
             "1:" + F(8, {0, 0, 7, 13, 0, 240}), "1:" + F(11, {0, 0})},
            true);
@@ -556,16 +503,16 @@ TEST_F(LedCPageTest, GpuSwitchTakesTheNewCardsBlock)
     ASSERT_TRUE(WaitText(main, IDC_GPU_NAME, u"NVIDIA Card Unknown"));
     ASSERT_NO_FATAL_FAILURE(ShowPage());
     EXPECT_FALSE(Enabled(IDC_LEDC_BLUE));
-    Click(page, IDC_LEDC_BLUE);
-    Click(page, IDC_LEDC_STATIC);
+    MouseClick(page, IDC_LEDC_BLUE);
+    MouseClick(page, IDC_LEDC_STATIC);
     Expect({});
 
     PressButton(main, IDC_GPU0);
     ASSERT_TRUE(WaitText(main, IDC_GPU_NAME, u"NVIDIA Card Three"));
     ASSERT_NO_FATAL_FAILURE(ShowPage());
     EXPECT_TRUE(Enabled(IDC_LEDC_FRONT));
-    Click(page, IDC_LEDC_FRONT);
-    Click(page, IDC_LEDC_GREEN);
+    MouseClick(page, IDC_LEDC_FRONT);
+    MouseClick(page, IDC_LEDC_GREEN);
     Expect({"2:" + F(11, {1, 0}), "2:" + F(4, {1, 0, 0xFF, 0, 1}), "2:" + F(9, {1, 0xFF, 0xFF}),
             "2:" + F(8, {1, 1, 7, 13, 1, 208}), "2:" + F(11, {0, 0})},
            true);

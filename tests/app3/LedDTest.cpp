@@ -10,6 +10,7 @@
 #include "res3/ledd_ids.h"
 #include "res3/resource.h"
 #include "tests/app3/AppHarness.h"
+#include "tests/app3/LightingPageTest.h"
 #include "tests/support/Gtest.h"
 #include "tests/support/Screens.h"
 
@@ -66,52 +67,13 @@ std::vector<std::string> StateReads(const AppUnderTest& app, size_t from)
     return out;
 }
 
-void ClickAt(HWND dialog, int id, int x, int y)
-{
-    HWND control = GetDlgItem(dialog, id);
-    ASSERT_NE(nullptr, control) << id;
-    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-void Click(HWND dialog, int id) { ClickAt(dialog, id, 5, 5); }
-
-BOOL CALLBACK FindPage(HWND child, LPARAM out)
-{
-    if (GetDlgItem(child, IDC_LEDD_FLOW) && GetDlgItem(child, IDC_LEDD_NVLINK)) {
-        *reinterpret_cast<HWND*>(out) = child;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND LedDPage(HWND main)
-{
-    HWND page = nullptr;
-    EnumChildWindows(main, FindPage, reinterpret_cast<LPARAM>(&page));
-    return page;
-}
-
-size_t JournalSize(const AppUnderTest& app) { return app.JournalLines().size(); }
-
-class LedDPageTest : public ::testing::Test {
+class LedDPageTest : public LightingPageTest {
 protected:
+    LedDPageTest() : LightingPageTest(IDC_LEDD_FLOW, IDC_LEDD_NVLINK) {}
+
     void Open(const std::string& scenario, const char16_t* config = u"Brenvalto_DID1B06.cfg")
     {
-        main = StartWith(app, scenario, config, ProgramSection());
-        ASSERT_NE(nullptr, main);
-        Pump(500);
-        page = LedDPage(main);
-        ASSERT_NE(nullptr, page);
-        EXPECT_FALSE(IsWindowVisible(page)); // created hidden at start
-        ShowPage();
-    }
-
-    void ShowPage()
-    {
-        Click(main, IDC_LIGHTING_PANEL);
-        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(page) != FALSE; }, 5000));
-        Pump(500);
-        mark = JournalSize(app);
+        OpenPage(scenario, config, ProgramSection());
     }
 
     // Exactly these commands since the mark; the mark moves on.
@@ -120,16 +82,9 @@ protected:
         WaitFor([&] { return Commands(app, mark).size() >= commands.size(); }, 5000);
         Pump(commands.empty() ? 800 : 300);
         EXPECT_EQ(commands, Commands(app, mark));
-        mark = JournalSize(app);
+        mark = JournalSize();
     }
 
-    bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-    bool Shown(int id) const { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
-
-    AppUnderTest app;
-    HWND main = nullptr;
-    HWND page = nullptr;
-    size_t mark = 0;
 };
 
 } // namespace
@@ -148,13 +103,13 @@ TEST_F(LedDPageTest, TheStateShowsAndEveryChangeGoesAtOnce)
     PressButton(main, IDC_PANEL_APPLY);
     Expect({"0:a000031020303204"});
 
-    Click(page, IDC_LEDD_FLOW);
+    MouseClick(page, IDC_LEDD_FLOW);
     Expect({"0:a000021020303204"});
     EXPECT_FALSE(Enabled(IDC_LEDD_BRIGHTNESS));
-    Click(page, IDC_LEDD_STATIC);
+    MouseClick(page, IDC_LEDD_STATIC);
     Expect({"0:a000001020303204"});
     EXPECT_TRUE(Enabled(IDC_LEDD_BRIGHTNESS));
-    Click(page, IDC_LEDD_RED);
+    MouseClick(page, IDC_LEDD_RED);
     Expect({"0:a00000ff00003204"});
     HWND slider = GetDlgItem(page, IDC_LEDD_BRIGHTNESS);
     PostMessageW(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7 + 144, 10)); // 80 of the 180-pixel track
@@ -162,17 +117,17 @@ TEST_F(LedDPageTest, TheStateShowsAndEveryChangeGoesAtOnce)
     Expect({"0:a00000ff00005004"});
     EXPECT_EQ(u"80", ControlText(page, IDC_LEDD_BRIGHT_TEXT));
 
-    Click(page, IDC_LEDD_ON);
+    MouseClick(page, IDC_LEDD_ON);
     Expect({"0:a0fc000000000000"});
     EXPECT_FALSE(Enabled(IDC_LEDD_STATIC));
     EXPECT_FALSE(Enabled(IDC_LEDD_BLUE));
     for (int id : {IDC_LEDD_STATIC, IDC_LEDD_BLUE, IDC_LEDD_CUSTOM})
-        Click(page, id);
+        MouseClick(page, id);
     PressButton(main, IDC_PANEL_APPLY);
     PressButton(main, IDC_PANEL_DEFAULT);
     Expect({});
     EXPECT_EQ(nullptr, app.WaitWindow(kColourCaption, 0));
-    Click(page, IDC_LEDD_ON);
+    MouseClick(page, IDC_LEDD_ON);
     Expect({"0:a0fc010000000000"});
 
     PressButton(main, IDC_PANEL_DEFAULT);
@@ -182,15 +137,7 @@ TEST_F(LedDPageTest, TheStateShowsAndEveryChangeGoesAtOnce)
     Expect({"0:a000000000ff6404"});
 
     // Enter and Escape, also as commands, leave the page where it is.
-    HWND button = GetDlgItem(page, IDC_LEDD_STATIC);
-    for (WPARAM key : {VK_ESCAPE, VK_RETURN}) {
-        PostMessageW(button, WM_KEYDOWN, key, 0);
-        PostMessageW(button, WM_KEYUP, key, 0);
-    }
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    Pump(500);
-    EXPECT_TRUE(IsWindowVisible(page));
+    ExpectKeysKeepPage(page, IDC_LEDD_STATIC);
     CloseNormally(app, main);
 }
 
@@ -199,14 +146,14 @@ TEST_F(LedDPageTest, TheStateShowsAndEveryChangeGoesAtOnce)
 TEST_F(LedDPageTest, TheCustomColourGoesThroughTheColourWindow)
 {
     ASSERT_NO_FATAL_FAILURE(Open(Card("030000ff3200000000000000010000", true)));
-    Click(page, IDC_LEDD_CUSTOM);
+    MouseClick(page, IDC_LEDD_CUSTOM);
     HWND colour = app.WaitWindow(kColourCaption, kWindowWait);
     ASSERT_NE(nullptr, colour);
     EXPECT_EQ(main, GetWindow(colour, GW_OWNER));
     Pump(500);
     EXPECT_EQ(u"255", ControlText(colour, IDC_ADVCLR_BLUE));
     Expect({});
-    ClickAt(colour, IDC_ADVCLR_PICKER, 355, 209);
+    MouseClick(colour, IDC_ADVCLR_PICKER, 355, 209);
     Expect({"0:a00003ff09093204"});
     CloseNormally(app, main);
 }
@@ -241,38 +188,38 @@ TEST_F(LedDPageTest, LinkedCardsHaveATabEachAndOneForTheBridge)
     PressButton(main, IDC_PANEL_APPLY);
     Expect({g0 + "a00004ff00006404"});
 
-    Click(page, IDC_LEDD_CARD2);
+    MouseClick(page, IDC_LEDD_CARD2);
     ASSERT_TRUE(WaitFor([&] { return !StateReads(app, mark).empty(); }));
     Pump(300);
     EXPECT_EQ(std::vector<std::string>{kDeviceGpu1}, StateReads(app, mark));
     PressButton(main, IDC_PANEL_APPLY);
     Expect({g1 + "a000010000801404"});
-    Click(page, IDC_LEDD_WHITE);
+    MouseClick(page, IDC_LEDD_WHITE);
     Expect({g1 + "a00001ffffff1404"});
 
-    Click(page, IDC_LEDD_CARD1);
+    MouseClick(page, IDC_LEDD_CARD1);
     ASSERT_TRUE(WaitFor([&] { return !StateReads(app, mark).empty(); }));
     Pump(300);
     EXPECT_EQ(std::vector<std::string>{kDeviceGpu0}, StateReads(app, mark));
-    Click(page, IDC_LEDD_ON);
+    MouseClick(page, IDC_LEDD_ON);
     Expect({g0 + "a0fc000000000000"});
-    Click(page, IDC_LEDD_ON);
+    MouseClick(page, IDC_LEDD_ON);
     Expect({g0 + "a0fc010000000000"});
 
     // From the second card's tab too, the bridge is GPU 0's.
-    Click(page, IDC_LEDD_CARD2);
+    MouseClick(page, IDC_LEDD_CARD2);
     Pump(500);
-    Click(page, IDC_LEDD_NVLINK);
+    MouseClick(page, IDC_LEDD_NVLINK);
     Pump(300);
-    mark = JournalSize(app);
+    mark = JournalSize();
     EXPECT_FALSE(Enabled(IDC_LEDD_ON));
     EXPECT_FALSE(Enabled(IDC_LEDD_STATIC));
-    Click(page, IDC_LEDD_WHITE);
+    MouseClick(page, IDC_LEDD_WHITE);
     ASSERT_TRUE(WaitFor([&] { return BridgeWrites(app, mark).size() >= 3; }));
     Pump(300);
     EXPECT_EQ((std::vector<std::string>{g0 + "60=01", g0 + "6c=ffffff64", g0 + "08=01"}), BridgeWrites(app, mark));
-    Click(page, IDC_LEDD_ON);
-    Click(page, IDC_LEDD_CYCLE);
+    MouseClick(page, IDC_LEDD_ON);
+    MouseClick(page, IDC_LEDD_CYCLE);
     PressButton(main, IDC_PANEL_DEFAULT);
     Expect({});
     CloseNormally(app, main);
@@ -283,21 +230,21 @@ TEST_F(LedDPageTest, LinkedCardsHaveATabEachAndOneForTheBridge)
 TEST_F(LedDPageTest, ACardThatDoesNotAnswerGetsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Open(LinkedCards("missing"), kLinkedConfig));
-    Click(page, IDC_LEDD_CARD2);
+    MouseClick(page, IDC_LEDD_CARD2);
     Pump(500);
     EXPECT_FALSE(Enabled(IDC_LEDD_STATIC));
-    mark = JournalSize(app);
+    mark = JournalSize();
     for (int id : {IDC_LEDD_ON, IDC_LEDD_STATIC, IDC_LEDD_RED, IDC_LEDD_CUSTOM})
-        Click(page, id);
+        MouseClick(page, id);
     PressButton(main, IDC_PANEL_APPLY);
     PressButton(main, IDC_PANEL_DEFAULT);
     Expect({});
     EXPECT_EQ(nullptr, app.WaitWindow(kColourCaption, 0));
 
-    Click(page, IDC_LEDD_CARD1);
+    MouseClick(page, IDC_LEDD_CARD1);
     Pump(500);
-    mark = JournalSize(app);
-    Click(page, IDC_LEDD_RED);
+    mark = JournalSize();
+    MouseClick(page, IDC_LEDD_RED);
     Expect({std::string(kDeviceGpu0) + ":a00004ff00006404"});
     CloseNormally(app, main);
 }
@@ -319,16 +266,16 @@ TEST_F(LedDPageTest, GpuSwitchTakesTheNewCardsStateAndRow)
     EXPECT_FALSE(Shown(IDC_LEDD_BRIGHTNESS));
     // This card's lighting is off: the groups are grey until ON.
     EXPECT_FALSE(Enabled(IDC_LEDD_STATIC));
-    Click(page, IDC_LEDD_ON);
+    MouseClick(page, IDC_LEDD_ON);
     Expect({"0:a0fc010000000000"});
-    Click(page, IDC_LEDD_BLUE);
+    MouseClick(page, IDC_LEDD_BLUE);
     Expect({"0:a000000000ff6404"});
 
     PressButton(main, IDC_GPU0);
     ASSERT_TRUE(WaitText(main, IDC_GPU_NAME, u"NVIDIA Card K305E"));
     ASSERT_NO_FATAL_FAILURE(ShowPage());
     EXPECT_TRUE(Shown(IDC_LEDD_BRIGHTNESS));
-    Click(page, IDC_LEDD_CYCLE);
+    MouseClick(page, IDC_LEDD_CYCLE);
     Expect({"1:a000041020303204"});
     CloseNormally(app, main);
 }
