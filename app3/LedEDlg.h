@@ -87,6 +87,8 @@ public:
     int NvLinkTool = 0;
     int AudioMsg = 0;
     int IapBoard = 0;
+    // True while the controller's firmware is written: the timers send nothing.
+    const bool* FirmwareUpdateRunning = nullptr;
     CString ConfigPath;
     int Transparence = 0;
     int TransPercent = 9;

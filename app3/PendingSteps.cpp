@@ -4,9 +4,6 @@
 // reports failure so no polling thread starts, and the gauges stay still.
 #include "app3/BrenvaltoDlg.h"
 
-void CBrenvaltoDlg::CheckMcuFirmware() {}
-// An IAP board's loader: leave update mode, wait 1000 ms, send the start frame.
-void CBrenvaltoDlg::RecoverUpdateLoader() {}
 // Apply and Default of the generation-C and D pages.
 void CBrenvaltoDlg::LedCApplyCurrentZone() {}
 void CBrenvaltoDlg::LedCResetDefaults() {}
@@ -21,9 +18,6 @@ void CBrenvaltoDlg::ShowLedCPage(bool) {}
 void CBrenvaltoDlg::ShowLedDPage(bool) {}
 void CBrenvaltoDlg::RefreshLedCPage() {}
 void CBrenvaltoDlg::RefreshLedDPage() {}
-// The controller firmware check of a GPU switch; non-zero: an update
-// board, whose controller is not probed. None is recognised yet.
-int CBrenvaltoDlg::CheckIapBoard() { return 0; }
 // The scanner dialog, prepared for a new scan, in the given rectangle.
 void CBrenvaltoDlg::OpenScanner(const RECT&, const std::u16string&) {}
 void CBrenvaltoDlg::CreateScannerDialog() {}
