@@ -107,6 +107,8 @@ void CUpdateDlg::DoDataExchange(CDataExchange* dx)
 BOOL CUpdateDlg::OnInitDialog()
 {
     CBkDialogST::OnInitDialog();
+    // The template's caption names the window; the background draws its own.
+    ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTransparency(kOpacityPercent, m_hWnd);
     char16_t folder[MAX_PATH] = {};
