@@ -2,9 +2,10 @@
 // simulated controller and its update loader: the offer of the newest file
 // that can be written, the update on its worker with the dialog's texts, the
 // flash it leaves, Close while the worker runs, a refused Write, a named
-// board's image written unasked on the GPU switched to while the lighting
-// page's timers keep quiet, and an IAP board skipped while busy and its
-// loader recovered when idle.
+// board's image written unasked when its controller does not run or runs an
+// older firmware (there on the GPU switched to, while the lighting page's
+// timers keep quiet), and an IAP board skipped while busy and its loader
+// recovered when idle.
 #include <commctrl.h>
 
 #include <cstdlib>
@@ -281,7 +282,27 @@ TEST(Firmware, OnlyTheNewestFileThatCanBeWrittenIsOfferedAndNoKeepsTheProgram)
     CloseNormally(app, main);
 }
 
-TEST(Firmware, ANamedBoardInItsLoaderIsWrittenUnaskedOnTheGpuSwitchedToWhileThePageKeepsQuiet)
+TEST(Firmware, ANamedBoardWhoseControllerDoesNotRunIsWrittenUnaskedAtStart)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(app.Install());
+    const std::string image = Image(700, 8);
+    ASSERT_TRUE(app.WriteFile(u"OC\\K294-1004.bin", image));
+    ASSERT_TRUE(app.WriteFile(u"OC\\K294E-1010.bin", Image(700, 9)));
+    ASSERT_TRUE(app.Start("[gpu]\nname = NVIDIA GeForce RTX 3080\npci.device = 0x2204\npci.subvendor = 0xB7E5\n"
+                          "pci.subdevice = 0x3A02\ni2c.92 = mcu-e code=K294E firmware=0\n"
+                          "i2c.90 = mcu-loader code=K294E flash=" + Narrow(app.Folder()) + "\\flash.bin\n"));
+    HWND update = app.WaitWindow(kUpdateCaption, kWindowWait);
+    ASSERT_NE(nullptr, update);
+    EXPECT_EQ(nullptr, app.WaitWindow(kOfferCaption, 0));
+    ASSERT_TRUE(WaitText(update, IDC_UPDATE_TITLE, u"Installation Complete", 60000));
+    EXPECT_EQ(image, app.ReadFile(u"flash.bin").substr(0, image.size()));
+    ASSERT_NO_FATAL_FAILURE(CloseUpdate(app, update));
+    // The window never showed: the update ends the program at its start.
+    EXPECT_EQ(nullptr, app.WaitWindow(kMainCaption, 0));
+}
+
+TEST(Firmware, AnOldNamedImageIsWrittenOnTheGpuSwitchedToWhileThePageKeepsQuietAndNothingFollows)
 {
     AppUnderTest app;
     ASSERT_TRUE(app.Install());
@@ -292,12 +313,12 @@ TEST(Firmware, ANamedBoardInItsLoaderIsWrittenUnaskedOnTheGpuSwitchedToWhileTheP
     std::string script = "0, 0";
     for (int ms = 300; ms <= 60000; ms += 300)
         script += ", " + std::to_string(ms) + ", " + (ms / 300 % 2 ? "8" : "0");
-    // Handle 1: the named board, whose controller sits in its loader; handle
-    // 0, the start GPU, a card whose controller runs.
+    // Handle 1: the named board, whose controller runs a firmware older than
+    // its image; handle 0, the start GPU, another card with a controller.
     const std::string scenario =
         "[gpu]\nname = NVIDIA GeForce RTX 3080\npci.device = 0x2204\npci.subvendor = 0xB7E5\n"
         "pci.subdevice = 0x3A01\npstate.script = " + script +
-        "\ni2c.92 = mcu-e code=K281E firmware=0\ni2c.90 = mcu-loader code=K281E flash=" + Narrow(app.Folder()) +
+        "\ni2c.92 = mcu-e code=K281E version=1003\ni2c.90 = mcu-loader code=K281E flash=" + Narrow(app.Folder()) +
         "\\flash.bin\n"
         "[gpu]\nname = NVIDIA GeForce RTX 3070\npci.device = 0x2484\npstate.current = 0\ni2c.92 = mcu-e code=K294E\n";
     ASSERT_TRUE(app.Start(scenario));
@@ -318,21 +339,23 @@ TEST(Firmware, ANamedBoardInItsLoaderIsWrittenUnaskedOnTheGpuSwitchedToWhileTheP
     ASSERT_TRUE(WaitText(update, IDC_UPDATE_TITLE, u"Installation Complete", 60000));
     Pump(2500); // a tick or two more of the page's timer
     EXPECT_EQ(image, app.ReadFile(u"flash.bin").substr(0, image.size()));
+    ASSERT_NO_FATAL_FAILURE(CloseUpdate(app, update));
 
     const std::vector<I2c> after = I2cFrom(app, mark);
     const int connect = FindWrite(after, kConnect);
     const int start = FindWrite(after, kStartFrame);
     ASSERT_GE(connect, 0);
     ASSERT_GE(start, connect);
-    for (const I2c& t : after) {
+    for (size_t i = size_t(connect); i < after.size(); ++i) {
+        const I2c& t = after[i];
         // Everything went to the card switched to (the first of the
         // scenario, handle 1), and the page sent no P-state.
         EXPECT_EQ(0, t.gpu) << t.dir << t.dev << t.reg << " " << t.data;
         EXPECT_FALSE(t.dir == "w" && t.dev == "92" && (t.reg == "a2" || t.reg == "a3")) << t.data;
     }
-    // The switch runs no step after the update: no page reads this card.
+    // The switch runs no step after the update: the page does not read the
+    // card back before the program ends.
     EXPECT_EQ(after.size() - 1, size_t(start));
-    ASSERT_NO_FATAL_FAILURE(CloseUpdate(app, update));
 }
 
 TEST(Firmware, AnIapBoardIsSkippedWhileBusyAndItsLoaderRecoveredWhenIdle)
