@@ -11,8 +11,8 @@
 // a packet whose check or CRC does not hold. refuse=<command> refuses that
 // command (connect, erase, write, run, block); busy=<n> leaves every block
 // unanswered (00 00) for n reads. Flash bytes are written only where an
-// erase of this loader session cleared them (flash bits only go from 1 to
-// 0); flash=<file> starts from that file's 57,344 bytes (0x1000-0xEFFF) when
+// erase since the load cleared them (flash bits only go from 1 to 0);
+// flash=<file> starts from that file's 57,344 bytes (0x1000-0xEFFF) when
 // it exists and rewrites it after every erase and block. Run hands the bus
 // back to the controller (mcu-e) once its acknowledgement was read.
 #include "sim/devices/ControllerModel.h"
