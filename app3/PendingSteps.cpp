@@ -18,8 +18,5 @@ void CBrenvaltoDlg::ShowLedCPage(bool) {}
 void CBrenvaltoDlg::ShowLedDPage(bool) {}
 void CBrenvaltoDlg::RefreshLedCPage() {}
 void CBrenvaltoDlg::RefreshLedDPage() {}
-// The scanner dialog, prepared for a new scan, in the given rectangle.
-void CBrenvaltoDlg::OpenScanner(const RECT&, const std::u16string&) {}
-void CBrenvaltoDlg::CreateScannerDialog() {}
 void CBrenvaltoDlg::CreateLedEPageHidden() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}
