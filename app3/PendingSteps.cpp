@@ -18,5 +18,4 @@ void CBrenvaltoDlg::ShowLedCPage(bool) {}
 void CBrenvaltoDlg::ShowLedDPage(bool) {}
 void CBrenvaltoDlg::RefreshLedCPage() {}
 void CBrenvaltoDlg::RefreshLedDPage() {}
-void CBrenvaltoDlg::CreateLedEPageHidden() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}
