@@ -16,6 +16,20 @@ constexpr int kTextWidth = 150, kTextHeight = 30;
 
 } // namespace
 
+CString SkinFirmwareWindow(CBkDialogST& dialog, int width, int height, UINT bitmapId)
+{
+    // The template's caption names the window; the background draws its own.
+    dialog.ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
+    dialog.SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowTransparency(kOpacityPercent, dialog.m_hWnd);
+    char16_t folder[MAX_PATH] = {};
+    GetWindowModuleDir(dialog.m_hWnd, folder);
+    dialog.SetBitmap(bitmapId);
+    dialog.SetRegionFromBitmap(bitmapId, RGB(0, 255, 0));
+    dialog.ActivateEasyMoveMode(TRUE);
+    return CString(folder) + u"\\Resources\\";
+}
+
 CFirmwareDlg::CFirmwareDlg(const std::u16string& current, const std::u16string& offered, CWnd* parent)
     : CBkDialogST(IDD_FIRMWARE_DIALOG, parent),
       CurrentText(FirmwareVersionText(current).c_str()),
@@ -42,16 +56,7 @@ void CFirmwareDlg::DoDataExchange(CDataExchange* dx)
 BOOL CFirmwareDlg::OnInitDialog()
 {
     CBkDialogST::OnInitDialog();
-    // The template's caption names the window; the background draws its own.
-    ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
-    SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowTransparency(kOpacityPercent, m_hWnd);
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourcesFolder = CString(folder) + u"\\Resources\\";
-    SetBitmap(IDB_FIRMWARE_BG);
-    SetRegionFromBitmap(IDB_FIRMWARE_BG, RGB(0, 255, 0));
-    ActivateEasyMoveMode(TRUE);
+    ResourcesFolder = SkinFirmwareWindow(*this, kWidth, kHeight, IDB_FIRMWARE_BG);
 
     const std::u16string longer = CurrentText.GetLength() > OfferedText.GetLength() ? CurrentText.Str()
                                                                                      : OfferedText.Str();

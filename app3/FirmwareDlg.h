@@ -6,6 +6,11 @@
 #include "framework/Framework.h"
 #include "widgets/Button.h"
 
+// What the offer and the update dialog share: no title bar, their size, 80 %
+// opacity, the background bitmap and the window cut to it, dragged from
+// anywhere. Returns the resources folder.
+CString SkinFirmwareWindow(CBkDialogST& dialog, int width, int height, UINT bitmapId);
+
 class CFirmwareDlg : public CBkDialogST {
 public:
     // The version digits as the controller and the file name give them.

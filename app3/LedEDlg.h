@@ -73,6 +73,9 @@ public:
     void SendActiveZone();
     void SendOnOff();
     void SendPstateFlag(bool busy) { Link.SendPstateFlag(busy); }
+    // No P-state or audio level to the controller until the next card's
+    // layout and state are taken.
+    void StopLiveFeeds();
     void SendAudioLevel(uint8_t level) { Link.SendAudioLevel(level); }
 
     void SelectZone(int state, int zone);

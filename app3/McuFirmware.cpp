@@ -138,8 +138,10 @@ int CBrenvaltoDlg::CheckIapBoard()
     CurrentLightingKind = 0;
     McuFirmwareRunning = false;
     ShowBiosControls(false);
-    if (LedEDlg && LedEDlg->m_hWnd)
+    if (LedEDlg && LedEDlg->m_hWnd) {
+        LedEDlg->StopLiveFeeds();
         LedEDlg->ShowWindow(SW_HIDE);
+    }
     return 1;
 }
 

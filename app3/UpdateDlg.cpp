@@ -1,5 +1,7 @@
 #include "app3/UpdateDlg.h"
 
+#include "app3/FirmwareDlg.h"
+
 #include <commctrl.h>
 
 #include "gdi/GdiHelpers.h"
@@ -9,7 +11,6 @@
 namespace {
 
 constexpr int kWidth = 315, kHeight = 351;
-constexpr int kOpacityPercent = 80;
 constexpr UINT_PTR kStartTimer = 1;
 constexpr UINT kStartDelayMs = 2000;
 // "Tungsten" at 34 points, smaller where a text does not fit its static.
@@ -107,16 +108,7 @@ void CUpdateDlg::DoDataExchange(CDataExchange* dx)
 BOOL CUpdateDlg::OnInitDialog()
 {
     CBkDialogST::OnInitDialog();
-    // The template's caption names the window; the background draws its own.
-    ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
-    SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowTransparency(kOpacityPercent, m_hWnd);
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourcesFolder = CString(folder) + u"\\Resources\\";
-    SetBitmap(IDB_UPDATE_BG);
-    SetRegionFromBitmap(IDB_UPDATE_BG, RGB(0, 255, 0));
-    ActivateEasyMoveMode(TRUE);
+    ResourcesFolder = SkinFirmwareWindow(*this, kWidth, kHeight, IDB_UPDATE_BG);
 
     if (CWnd* bar = GetDlgItem(IDC_UPDATE_PROGRESS)) {
         bar->MoveWindow(25, 70, 270, 20);
