@@ -232,13 +232,7 @@ private:
             text += kHex[b & 15];
         }
         text += '\n';
-        HANDLE file = CreateFileW(store_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return;
-        DWORD written = 0;
-        WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteStateFile(store_, text.data(), text.size());
     }
 
     std::shared_ptr<simdev::McuMode> mode_;

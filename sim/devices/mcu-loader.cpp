@@ -188,15 +188,8 @@ private:
 
     void Save() const
     {
-        if (file_.empty())
-            return;
-        HANDLE file = CreateFileW(file_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return;
-        DWORD written = 0;
-        WriteFile(file, flash_.data(), DWORD(flash_.size()), &written, nullptr);
-        CloseHandle(file);
+        if (!file_.empty())
+            WriteStateFile(file_, flash_.data(), flash_.size());
     }
 
     std::shared_ptr<simdev::McuMode> mode_;
