@@ -229,6 +229,17 @@ public:
     bool LedCStateRead = false;
     // Asks the card's controller or its update loader for the board code.
     uint8_t IdentifyCommand[8] = {0xA0, 0xF1, 0, 0, 0, 0, 0, 0};
+    // The last probe found the controller running its firmware (not only
+    // its update loader).
+    bool McuFirmwareRunning = false;
+    // Set while the controller's firmware is written, until the program
+    // ends: nothing else may reach the controller meanwhile (the
+    // generation-E page's timers, the remote lighting commands).
+    bool FirmwareUpdateRunning = false;
+
+    // The generation-E defaults as the first counted frame, to the current
+    // GPU's controller: it starts its firmware's lighting.
+    void SendMcuStartFrame();
 
 protected:
     void OnPaint() override;
@@ -254,6 +265,9 @@ private:
     // The controller firmware check and the recovery of a loader left running.
     void CheckMcuFirmware();
     void RecoverUpdateLoader();
+    // Shows the update of the image and ends the window; false, with nothing
+    // sent, when the image cannot be read whole or does not fit.
+    bool RunFirmwareUpdate(const CString& imagePath);
     void LoadStartupSettings();
     // The current GPU's stored curves, mode and speed of fan 0 or 1 into the
     // working data; a GPU's stored fan settings into effect.

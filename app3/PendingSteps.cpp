@@ -4,10 +4,4 @@
 // reports failure so no polling thread starts, and the gauges stay still.
 #include "app3/BrenvaltoDlg.h"
 
-void CBrenvaltoDlg::CheckMcuFirmware() {}
-// An IAP board's loader: leave update mode, wait 1000 ms, send the start frame.
-void CBrenvaltoDlg::RecoverUpdateLoader() {}
-// The controller firmware check of a GPU switch; non-zero: an update
-// board, whose controller is not probed. None is recognised yet.
-int CBrenvaltoDlg::CheckIapBoard() { return 0; }
 void CBrenvaltoDlg::ReadBiosSwitchState() {}
