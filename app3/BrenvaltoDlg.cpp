@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr UINT kTrayIconId = 128;
-
 enum Timer : UINT_PTR {
     kFanTimer = 1,         // 500 ms
     kTemperatureTimer = 2, // 100 ms
@@ -227,61 +225,19 @@ void CBrenvaltoDlg::OnTimer(UINT_PTR id)
 
 void CBrenvaltoDlg::MinimizeToTray()
 {
-    NOTIFYICONDATAW icon = {};
-    icon.cbSize = sizeof(icon);
-    icon.hWnd = m_hWnd;
-    icon.uID = kTrayIconId;
-    icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    icon.uCallbackMessage = WM_TRAY_NOTIFY;
-    icon.hIcon = m_hIcon;
-    lstrcpynW(icon.szTip, u"Brenvalto", ARRAYSIZE(icon.szTip));
-    if (Shell_NotifyIconW(NIM_ADD, &icon))
-        m_trayIcon = true;
-    ShowWindow(SW_HIDE);
+    m_tray.HideWindow(m_hWnd, m_hIcon);
 }
 
 void CBrenvaltoDlg::RemoveTrayIcon()
 {
-    if (!m_trayIcon || !m_hWnd)
-        return;
-    NOTIFYICONDATAW icon = {};
-    icon.cbSize = sizeof(icon);
-    icon.hWnd = m_hWnd;
-    icon.uID = kTrayIconId;
-    Shell_NotifyIconW(NIM_DELETE, &icon);
-    m_trayIcon = false;
+    m_tray.Remove();
 }
 
 LRESULT CBrenvaltoDlg::OnTrayNotify(WPARAM, LPARAM lParam)
 {
-    switch (LOWORD(lParam)) {
-    case WM_LBUTTONDBLCLK:
-        ShowWindow(SW_SHOW);
-        RemoveTrayIcon();
-        break;
-    case WM_RBUTTONUP: {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        SetForegroundWindow(m_hWnd);
-        HMENU menu = LoadMenuW(BrvGetInstanceHandle(), MAKEINTRESOURCEW(IDR_TRAY_MENU));
-        if (!menu)
-            break;
-        UINT command = TrackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON | TPM_RETURNCMD, cursor.x, cursor.y, 0,
-                                      m_hWnd, nullptr);
-        DestroyMenu(menu);
-        if (command == ID_TRAY_HOME) {
-            char16_t page[512] = {};
-            if (LoadStringW(BrvGetInstanceHandle(), IDS_HOME_PAGE, page, ARRAYSIZE(page)) > 0)
-                ShellExecuteW(m_hWnd, u"open", page, nullptr, nullptr, SW_SHOWNORMAL);
-        } else if (command == ID_TRAY_OPEN) {
-            ShowWindow(SW_SHOWNORMAL);
-            RemoveTrayIcon();
-        } else if (command == ID_TRAY_EXIT) {
-            CloseMainWindow();
-        }
-        break;
-    }
-    }
+    m_tray.OnNotify(m_hWnd, lParam, BrvGetInstanceHandle(),
+                    {IDR_TRAY_MENU, ID_TRAY_HOME, ID_TRAY_OPEN, ID_TRAY_EXIT, IDS_HOME_PAGE},
+                    [this] { CloseMainWindow(); });
     return 0;
 }
 
