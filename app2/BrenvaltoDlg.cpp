@@ -288,16 +288,8 @@ void CBrenvaltoDlg::OnMouseMove(UINT flags, CPoint point)
 
 void CBrenvaltoDlg::OnPaint()
 {
-    if (IsIconic(m_hWnd)) {
-        CPaintDC dc(this);
-        SendMessage(WM_ICONERASEBKGND, WPARAM(dc.m_hDC), 0);
-        RECT client;
-        GetClientRect(&client);
-        int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
-        DrawIcon(dc, (client.right - cx + 1) / 2, (client.bottom - cy + 1) / 2, m_hIcon);
-        return;
-    }
-    CBkDialogST::OnPaint();
+    if (!PaintMinimisedIcon(m_hWnd, m_hIcon))
+        CBkDialogST::OnPaint();
 }
 
 LRESULT CBrenvaltoDlg::OnQueryDragIcon(WPARAM, LPARAM)

@@ -8,6 +8,7 @@
 #include "app2/MsgDlg.h"
 #include "gdi/GdiHelpers.h"
 #include "gpu/AutoRun.h"
+#include "gpu/GpuInfo.h"
 #include "gpu/ProfileFile.h"
 #include "nvapi/NvApi.h"
 
@@ -135,6 +136,16 @@ private:
     const std::vector<std::u16string>& m_keys;
 };
 
+// A number's text: blanks, an optional sign, then a digit.
+bool StartsWithDigits(const char16_t* text)
+{
+    while (*text == u' ' || *text == u'\t')
+        ++text;
+    if (*text == u'-' || *text == u'+')
+        ++text;
+    return *text >= u'0' && *text <= u'9';
+}
+
 ProfileRecord2 Record(const char16_t* section)
 {
     ProfileRecord2 record = {};
@@ -198,22 +209,19 @@ void CBrenvaltoDlg::ReadGpuLimits()
 {
     ReadFanLimits();
 
-    PstateClockInfo info = {};
-    Device.GetPstateClockInfo(NvGpuDevice::kCurrentPstate, &info, -1);
-    const bool read = Device.LastStatus == nv::NVAPI_OK;
-    CoreValue = read ? info.GraphicsOffset : 0;
-    MemValue = read ? info.MemoryOffset : 0;
-
-    PstateClockInfo power = {};
-    PowerValue = Device.GetPowerLimits(&power, -1) == 0 ? power.PowerLimitDefault / 1000 : 0;
-    PstateClockInfo thermal = {};
-    TempValue = Device.GetThermalLimits(&thermal, -1) == 0 ? thermal.TempTargetDefault : 0;
+    const StartupLimits limits = ReadStartupLimits(Device);
+    CoreValue = limits.CoreOffset;
+    MemValue = limits.MemOffset;
+    PowerValue = limits.PowerDefault;
+    TempValue = limits.TempDefault;
 }
 
 void CBrenvaltoDlg::LoadSettings()
 {
     ProfileFile store(ConfigFile.Str());
-    const int initialized = ReadNumber(store, kProgramSection, u"Initialized");
+    ProfileEntry marker = Entry(kProgramSection, u"Initialized");
+    store.ReadEntry(marker);
+    const int initialized = marker.Number;
     if (initialized == 1) {
         Initialized = 1;
         AutoOverClock = ReadNumber(store, kProgramSection, u"AutoOverClock") == 1;
@@ -237,7 +245,8 @@ void CBrenvaltoDlg::LoadSettings()
     StartupMinimize = 0;
     Initialized = 0;
     m_fileKeys = FileKeys(store);
-    m_firstRunKeepsKeys = initialized != 0 && !m_fileKeys.empty();
+    // The store reads a text without digits as 0 too: only digits say 0.
+    m_firstRunKeepsKeys = (initialized != 0 || !StartsWithDigits(marker.ValueText)) && !m_fileKeys.empty();
     FirstRunWriter writer(store, m_firstRunKeepsKeys, m_fileKeys);
 
     writer.Write(kProgramSection, u"GPUDID", Device.DeviceId, 16);

@@ -5,6 +5,8 @@
 #include "app3/LedEDlg.h"
 #include "app3/MoreSetDlg.h"
 #include "app3/ScanerDlg.h"
+#include "gdi/GdiHelpers.h"
+#include "gpu/GpuInfo.h"
 #include "gpu/ProfileFile.h"
 #include "nvapi/NvApi.h"
 #include "nvapi/NvApiRecords.h"
@@ -279,16 +281,8 @@ void CBrenvaltoDlg::ApplyTransparency(int enabled, int index)
 
 void CBrenvaltoDlg::OnPaint()
 {
-    if (IsIconic(m_hWnd)) {
-        CPaintDC dc(this);
-        SendMessage(WM_ICONERASEBKGND, WPARAM(dc.m_hDC), 0);
-        RECT client;
-        GetClientRect(&client);
-        int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
-        DrawIcon(dc, (client.right - cx + 1) / 2, (client.bottom - cy + 1) / 2, m_hIcon);
-        return;
-    }
-    CBkDialogST::OnPaint();
+    if (!PaintMinimisedIcon(m_hWnd, m_hIcon))
+        CBkDialogST::OnPaint();
 }
 
 LRESULT CBrenvaltoDlg::OnQueryDragIcon(WPARAM, LPARAM)
@@ -310,16 +304,11 @@ void CBrenvaltoDlg::ReadStartupValues()
         ReadFanCoolersLimits();
     }
 
-    PstateClockInfo info = {};
-    Device.GetPstateClockInfo(NvGpuDevice::kCurrentPstate, &info, -1);
-    bool read = Device.LastStatus == nv::NVAPI_OK;
-    CoreValue = read ? info.GraphicsOffset : 0;
-    MemValue = read ? info.MemoryOffset : 0;
-
-    PstateClockInfo power = {};
-    PowerValue = Device.GetPowerLimits(&power, -1) == 0 ? power.PowerLimitDefault / 1000 : 0;
-    PstateClockInfo thermal = {};
-    TempValue = Device.GetThermalLimits(&thermal, -1) == 0 ? thermal.TempTargetDefault : 0;
+    const StartupLimits limits = ReadStartupLimits(Device);
+    CoreValue = limits.CoreOffset;
+    MemValue = limits.MemOffset;
+    PowerValue = limits.PowerDefault;
+    TempValue = limits.TempDefault;
 }
 
 // Only the status is kept in the device; nothing else of the answer is used.

@@ -95,3 +95,22 @@ GpuInfoTexts ReadGpuInfo(NvGpuDevice& device, int gpu)
     }
     return out;
 }
+
+StartupLimits ReadStartupLimits(NvGpuDevice& device)
+{
+    StartupLimits limits;
+    PstateClockInfo info = {};
+    // The reader always returns 0: the status tells whether it read.
+    device.GetPstateClockInfo(NvGpuDevice::kCurrentPstate, &info, -1);
+    if (device.LastStatus == nv::NVAPI_OK) {
+        limits.CoreOffset = info.GraphicsOffset;
+        limits.MemOffset = info.MemoryOffset;
+    }
+    PstateClockInfo power = {};
+    if (device.GetPowerLimits(&power, -1) == 0)
+        limits.PowerDefault = power.PowerLimitDefault / 1000;
+    PstateClockInfo thermal = {};
+    if (device.GetThermalLimits(&thermal, -1) == 0)
+        limits.TempDefault = thermal.TempTargetDefault;
+    return limits;
+}
