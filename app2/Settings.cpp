@@ -3,8 +3,6 @@
 // load and the first-run file.
 #include "app2/BrenvaltoDlg.h"
 
-#include <cstring>
-
 #include "app2/MsgDlg.h"
 #include "gdi/GdiHelpers.h"
 #include "gpu/AutoRun.h"
@@ -192,17 +190,10 @@ void CBrenvaltoDlg::ReadGpuName()
 
 void CBrenvaltoDlg::ReadFanLimits()
 {
-    // A record that cannot be read gives the whole range and no level.
-    FanLevelMin = 0;
-    FanLevelMax = 100;
-    FanPercent = 0;
-    if (Device.GetCoolerSettings(Device.CoolerSettings, -1) != 0)
-        return;
-    nv::NvCoolerHead cooler;
-    memcpy(&cooler, Device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers), sizeof cooler);
-    FanLevelMin = static_cast<int>(cooler.defaultMinLevel);
-    FanLevelMax = static_cast<int>(cooler.defaultMaxLevel);
-    FanPercent = static_cast<int>(cooler.currentLevel);
+    const CoolerLimits cooler = ReadCoolerLimits(Device);
+    FanLevelMin = cooler.Min;
+    FanLevelMax = cooler.Max;
+    FanPercent = cooler.Level;
 }
 
 void CBrenvaltoDlg::ReadGpuLimits()

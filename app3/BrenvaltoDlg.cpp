@@ -294,12 +294,10 @@ void CBrenvaltoDlg::ReadStartupValues()
 {
     if (FanInterface == 0) {
         // Cooler 0 of the cooler settings; a failed read leaves 0..100.
-        Device.GetCoolerSettings(Device.CoolerSettings, -1);
-        const auto* cooler = reinterpret_cast<const nv::NvCoolerHead*>(
-            Device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers));
-        FanMinLevel = static_cast<int>(cooler->defaultMinLevel);
-        FanMaxLevel = static_cast<int>(cooler->defaultMaxLevel);
-        Fan1Percent = static_cast<int>(cooler->currentLevel);
+        const CoolerLimits cooler = ReadCoolerLimits(Device);
+        FanMinLevel = cooler.Min;
+        FanMaxLevel = cooler.Max;
+        Fan1Percent = cooler.Level;
     } else {
         ReadFanCoolersLimits();
     }

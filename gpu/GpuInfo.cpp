@@ -1,6 +1,8 @@
 #include "gpu/GpuInfo.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "nvapi/NvApi.h"
 
@@ -112,5 +114,18 @@ StartupLimits ReadStartupLimits(NvGpuDevice& device)
     PstateClockInfo thermal = {};
     if (device.GetThermalLimits(&thermal, -1) == 0)
         limits.TempDefault = thermal.TempTargetDefault;
+    return limits;
+}
+
+CoolerLimits ReadCoolerLimits(NvGpuDevice& device)
+{
+    CoolerLimits limits;
+    if (device.GetCoolerSettings(device.CoolerSettings, -1) != 0)
+        return limits;
+    nv::NvCoolerHead cooler;
+    memcpy(&cooler, device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers), sizeof cooler);
+    limits.Min = static_cast<int>(cooler.defaultMinLevel);
+    limits.Max = static_cast<int>(cooler.defaultMaxLevel);
+    limits.Level = static_cast<int>(cooler.currentLevel);
     return limits;
 }

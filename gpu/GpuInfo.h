@@ -38,3 +38,13 @@ struct StartupLimits {
     int TempDefault = 0;
 };
 StartupLimits ReadStartupLimits(NvGpuDevice& device);
+
+// Cooler 0's default level limits and current level (percent) of the
+// current GPU; 0..100 and 0 when its cooler settings cannot be read. The
+// device's CoolerSettings hold the record read.
+struct CoolerLimits {
+    int Min = 0;
+    int Max = 100;
+    int Level = 0;
+};
+CoolerLimits ReadCoolerLimits(NvGpuDevice& device);
