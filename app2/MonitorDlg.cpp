@@ -1,6 +1,6 @@
 #include "framework/WinHeaders.h"
 #include "app2/MonitorDlg.h"
-#include "app2/SideDialogs.h"
+#include "app2/BrenvaltoDlg.h"
 #include "gdi/GdiHelpers.h"
 #include "res2/monitor2_ids.h"
 #include "res2/pictures2_ids.h"
@@ -284,7 +284,7 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
 
 void CMonitorDlg::OnClose()
 {
-    ReleaseSideDialog(GetParent(), kSideDialogId);
+    if (MainWindow) MainWindow->ReleaseSideDialog(kMonitorSide);
     OnCancel();
 }
 

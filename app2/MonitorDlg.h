@@ -12,10 +12,11 @@
 
 namespace brv2 {
 
+class CBrenvaltoDlg;
+
 class CMonitorDlg : public CBkDialogST {
 public:
     enum Chart { EngineClock, MemoryClock, CoreVoltage, Temperature, GpuLoad, MemoryLoad, kCharts };
-    static constexpr int kSideDialogId = 1;
     static constexpr UINT_PTR kPollTimer = 1;
     static constexpr UINT kPollMs = 500;
     // A percent is kept within 0 .. this: anything far above the range
@@ -48,6 +49,8 @@ public:
         int Shown = 0;  // the value the label shows
     };
 
+    // Set by the main window, which opens and docks the page.
+    CBrenvaltoDlg* MainWindow = nullptr;
     NvGpuDevice* Device = nullptr;
     std::u16string ResourcesFolder;
     vornt::CPlot Plots[kCharts];

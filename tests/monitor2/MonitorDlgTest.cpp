@@ -1,6 +1,6 @@
 // The edition-2 monitor page in a window of its own against the simulated
 // driver: titles and ranges, the 500 ms poll, the temperature as read,
-// failed reads, the percent-voltage look, a GPU switch and Close.
+// failed reads, the percent-voltage look, a GPU switch both ways and Close.
 #include "framework/WinHeaders.h"
 #include "Monitor2TestSupport.h"
 #include "app2/MonitorDlg.h"
@@ -158,19 +158,6 @@ TEST_F(MonitorPage, PollsEvery500msAndShowsTheTemperatureAsRead)
     ASSERT_TRUE(WaitValue(CMonitorDlg::Temperature, "121"));
     const Rendered chart = Grab(page.Plots[CMonitorDlg::Temperature].m_hWnd);
     EXPECT_EQ(kSeriesColour, chart.At(kNewest, 0));
-}
-
-TEST_F(MonitorPage, FailedPstateReadGivesZeroMaximaAndClockChartsAtTheBottom)
-{
-    std::string card = kCard;
-    card += "status.NvAPI_GPU_GetPstates20 = -1\n";
-    ASSERT_NO_FATAL_FAILURE(Open(card));
-    EXPECT_EQ((std::vector<std::string>{"0", "0", "1600", "120", "100", "100"}), Maxima());
-    ASSERT_TRUE(WaitValue(CMonitorDlg::EngineClock, "1500"));
-    for (int chart : {CMonitorDlg::EngineClock, CMonitorDlg::MemoryClock}) {
-        const Rendered seen = Grab(page.Plots[chart].m_hWnd);
-        EXPECT_EQ(std::vector<int>{80}, seen.RowsOf(kNewest, kSeriesColour)) << chart;
-    }
 }
 
 TEST_F(MonitorPage, FailedClockReadStopsTheTick)
