@@ -7,6 +7,7 @@
 #include "res2/brenvalto2_ids.h"
 #include "res2/monitor2_ids.h"
 #include "tests/app2/App2Support.h"
+#include "tests/monitor2/MonitorCards.h"
 #include "tests/support/Gtest.h"
 #include "tests/support/Screens.h"
 
@@ -20,21 +21,7 @@ constexpr COLORREF kSeriesColour = RGB(0, 255, 0);
 constexpr COLORREF kGrey = RGB(64, 64, 64);
 constexpr int kNewest = 219;  // column of the newest sample of a 220-wide plot
 
-// A card outside the percent-voltage models: P0 graphics up to 1.9 GHz and
-// a single memory clock.
-const char kCard[] = R"([gpu]
-name = NVIDIA Card Beta
-pci.device = 0x1234
-pstates = 0
-pstate.0.clock.0.range = 139000, 1900000
-pstate.0.clock.4.freq = 5505000
-clocks.current.0 = 1500000
-clocks.current.4 = 5505000
-voltage.domains = 0, 850000
-thermal.temperature = 65
-load.gpu = 40
-load.fb = 20
-)";
+using m2test::kCard;
 
 const int kMaximumIds[] = {IDC2_MON_CORE_MAX, IDC2_MON_MEM_MAX,   IDC2_MON_VOLT_MAX,
                            IDC2_MON_TEMP_MAX, IDC2_MON_GLOAD_MAX, IDC2_MON_MLOAD_MAX};
@@ -80,16 +67,33 @@ Pixels Grab(HWND monitor, int plotId)
     return Capture(plot);
 }
 
+// brenvalto2 started on a scenario, its monitor page opened.
+class MonitorPage2 : public ::testing::Test {
+protected:
+    void Open(const std::string& scenario)
+    {
+        main = Start2(app, scenario, 0x1234, Section2());
+        ASSERT_NE(nullptr, main);
+        EXPECT_EQ(0u, Calls(app, "NvPriv_GPU_GetVoltageDomainsStatus").size());
+        monitor = OpenMonitor(app, main);
+        ASSERT_NE(nullptr, monitor);
+    }
+
+    void TearDown() override
+    {
+        if (main) CloseNormally(app, main);
+    }
+
+    AppUnderTest app{Program::Brenvalto2};
+    HWND main = nullptr;
+    HWND monitor = nullptr;
+};
+
 }  // namespace
 
-TEST(MonitorPage2, OpensFromItsButtonWithTheTitlesAndTheCardsRanges)
+TEST_F(MonitorPage2, OpensFromItsButtonWithTheTitlesAndTheCardsRanges)
 {
-    AppUnderTest app(Program::Brenvalto2);
-    HWND main = Start2(app, kCard, 0x1234, Section2());
-    ASSERT_NE(nullptr, main);
-    EXPECT_EQ(0u, Calls(app, "NvPriv_GPU_GetVoltageDomainsStatus").size());
-    HWND monitor = OpenMonitor(app, main);
-    ASSERT_NE(nullptr, monitor);
+    ASSERT_NO_FATAL_FAILURE(Open(kCard));
     const struct {
         int id;
         const char16_t* text;
@@ -119,37 +123,27 @@ TEST(MonitorPage2, OpensFromItsButtonWithTheTitlesAndTheCardsRanges)
     const long average = (ticks.back() - ticks.front()) / long(ticks.size() - 1);
     EXPECT_GE(average, 450);
     EXPECT_LE(average, 650);
-    CloseNormally(app, main);
 }
 
 // Shown as read, also above the chart's 120 degrees, where it is charted on
 // the top row.
-TEST(MonitorPage2, ValueLabelsFollowTheTemperatureAndA121ReadingShowsAtTheTop)
+TEST_F(MonitorPage2, ValueLabelsFollowTheTemperatureAndA121ReadingShowsAtTheTop)
 {
     std::string card = kCard;
     card += "thermal.script = 0, 50, 5000, 121\n";
-    AppUnderTest app(Program::Brenvalto2);
-    HWND main = Start2(app, card, 0x1234, Section2());
-    ASSERT_NE(nullptr, main);
-    HWND monitor = OpenMonitor(app, main);
-    ASSERT_NE(nullptr, monitor);
+    ASSERT_NO_FATAL_FAILURE(Open(card));
     EXPECT_TRUE(WaitText(monitor, IDC2_MON_TEMP_VALUE, u"50"));
     ASSERT_TRUE(WaitText(monitor, IDC2_MON_TEMP_VALUE, u"121"));
     const Pixels chart = Grab(monitor, IDC2_MON_TEMP_PLOT);
     ASSERT_EQ(220, chart.width);
     EXPECT_EQ(kSeriesColour, chart.At(kNewest, 0));
-    CloseNormally(app, main);
 }
 
-TEST(MonitorPage2, FailedPstateReadGivesMaximaZeroAndClockChartsAtZeroPercent)
+TEST_F(MonitorPage2, FailedPstateReadGivesMaximaZeroAndClockChartsAtZeroPercent)
 {
     std::string card = kCard;
     card += "status.NvAPI_GPU_GetPstates20 = -1\n";
-    AppUnderTest app(Program::Brenvalto2);
-    HWND main = Start2(app, card, 0x1234, Section2());
-    ASSERT_NE(nullptr, main);
-    HWND monitor = OpenMonitor(app, main);
-    ASSERT_NE(nullptr, monitor);
+    ASSERT_NO_FATAL_FAILURE(Open(card));
     EXPECT_EQ((std::vector<std::string>{"0", "0", "1600", "120", "100", "100"}), Maxima(monitor));
     ASSERT_TRUE(WaitText(monitor, IDC2_MON_CORE_VALUE, u"1500"));
     for (int id : {IDC2_MON_CORE_PLOT, IDC2_MON_MEM_PLOT}) {
@@ -158,29 +152,14 @@ TEST(MonitorPage2, FailedPstateReadGivesMaximaZeroAndClockChartsAtZeroPercent)
         EXPECT_EQ(kSeriesColour, chart.At(kNewest, 80)) << id;
         EXPECT_NE(kSeriesColour, chart.At(kNewest, 79)) << id;
     }
-    CloseNormally(app, main);
 }
 
 // Handle 0 is the scenario's last card (Beta); the first (Alpha) is a
 // percent-voltage model. After the switch the clock maxima are Alpha's and
-// its voltage chart is grey and empty.
-TEST(MonitorPage2, GpuSwitchTakesTheNewCardsMaximaAndVoltageLook)
+// its voltage chart is grey and empty; back on Beta it is charted again.
+TEST_F(MonitorPage2, GpuSwitchTakesTheNewCardsMaximaAndVoltageLook)
 {
-    const std::string twoCards = std::string(R"([gpu alpha]
-name = NVIDIA Card Alpha
-pci.device = 0x1B06
-pstates = 0
-pstate.0.clock.0.range = 139000, 1500000
-pstate.0.clock.4.range = 405000, 4000000
-clocks.current.0 = 1200000
-clocks.current.4 = 4000000
-voltage.domains = 0, 800000
-)") + kCard;
-    AppUnderTest app(Program::Brenvalto2);
-    HWND main = Start2(app, twoCards, 0x1234, Section2());
-    ASSERT_NE(nullptr, main);
-    HWND monitor = OpenMonitor(app, main);
-    ASSERT_NE(nullptr, monitor);
+    ASSERT_NO_FATAL_FAILURE(Open(m2test::TwoCards()));
     EXPECT_EQ("3800", Maxima(monitor)[0]);
     ASSERT_TRUE(WaitText(monitor, IDC2_MON_VOLT_VALUE, u"850"));
     EXPECT_GT(Count(Grab(monitor, IDC2_MON_VOLT_PLOT), kSeriesColour), 0);
@@ -192,20 +171,19 @@ voltage.domains = 0, 800000
     const Pixels voltage = Grab(monitor, IDC2_MON_VOLT_PLOT);
     EXPECT_EQ(0, Count(voltage, kSeriesColour));
     EXPECT_EQ(kGrey, voltage.At(3, 2));
-    CloseNormally(app, main);
+
+    // Back on the first card the voltage is charted again.
+    Click(main, IDC2_GPU0);
+    ASSERT_TRUE(WaitText(monitor, IDC2_MON_CORE_MAX, u"3800"));
+    EXPECT_TRUE(WaitFor([&] { return Count(Grab(monitor, IDC2_MON_VOLT_PLOT), kSeriesColour) > 0; }, 4000));
 }
 
-TEST(MonitorPage2, CloseHidesThePageAndTheButtonShowsItAgain)
+TEST_F(MonitorPage2, CloseHidesThePageAndTheButtonShowsItAgain)
 {
-    AppUnderTest app(Program::Brenvalto2);
-    HWND main = Start2(app, kCard, 0x1234, Section2());
-    ASSERT_NE(nullptr, main);
-    HWND monitor = OpenMonitor(app, main);
-    ASSERT_NE(nullptr, monitor);
+    ASSERT_NO_FATAL_FAILURE(Open(kCard));
     Click(monitor, IDC2_MON_CLOSE);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(monitor); }, 3000));
     EXPECT_TRUE(IsWindow(monitor));
     EXPECT_EQ(monitor, OpenMonitor(app, main));
     EXPECT_TRUE(IsWindowVisible(monitor));
-    CloseNormally(app, main);
 }

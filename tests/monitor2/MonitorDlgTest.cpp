@@ -1,8 +1,9 @@
 // The edition-2 monitor page in a window of its own against the simulated
 // driver: titles and ranges, the 500 ms poll, the temperature as read,
-// failed reads, the percent-voltage look, a GPU switch both ways and Close.
+// failed reads, the percent-voltage look and Close.
 #include "framework/WinHeaders.h"
 #include "Monitor2TestSupport.h"
+#include "MonitorCards.h"
 #include "app2/MonitorDlg.h"
 #include "res2/monitor2_ids.h"
 #include "tests/gpu/DeviceTestSupport.h"
@@ -23,21 +24,7 @@ constexpr COLORREF kGrey = RGB(64, 64, 64);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kNewest = 219;  // column of the newest sample on a 220-wide plot
 
-// A card outside the percent-voltage list: graphics range up to 1.9 GHz and
-// a single memory clock in P0.
-const char kCard[] = R"([gpu]
-name = NVIDIA Card
-pci.device = 0x1234
-pstates = 0
-pstate.0.clock.0.range = 139000, 1900000
-pstate.0.clock.4.freq = 5505000
-clocks.current.0 = 1500000
-clocks.current.4 = 5505000
-voltage.domains = 0, 850000
-thermal.temperature = 65
-load.gpu = 40
-load.fb = 20
-)";
+using m2test::kCard;
 
 std::string Narrow(const CString& text) { return text.ToUtf8(); }
 
@@ -210,42 +197,6 @@ TEST_F(MonitorPage, PercentVoltageModelShowsTheVoltageChartGreyAndEmpty)
                           &page.ValueLabels[CMonitorDlg::CoreVoltage]})
         EXPECT_EQ(kGrey, label->GetTextColour());
     EXPECT_EQ(kWhite, page.Titles[CMonitorDlg::CoreVoltage].GetTextColour());
-}
-
-// Handle 0 is the scenario's last card. The switch reads the new card's
-// ranges; its percent-voltage mode greys and empties the voltage chart.
-TEST_F(MonitorPage, GpuSwitchTakesTheNewCardsRangesAndVoltageMode)
-{
-    const std::string kTwoCards = std::string(R"([gpu alpha]
-name = NVIDIA Card Alpha
-pci.device = 0x1B06
-pstates = 0
-pstate.0.clock.0.range = 139000, 1500000
-pstate.0.clock.4.range = 405000, 4000000
-clocks.current.0 = 1200000
-clocks.current.4 = 4000000
-voltage.domains = 0, 800000
-)") + kCard;
-    ASSERT_NO_FATAL_FAILURE(Open(kTwoCards));
-    EXPECT_EQ("3800", Maxima()[CMonitorDlg::EngineClock]);
-    EXPECT_EQ("11010", Maxima()[CMonitorDlg::MemoryClock]);
-    ASSERT_TRUE(WaitValue(CMonitorDlg::CoreVoltage, "850"));
-    EXPECT_GT(Samples(CMonitorDlg::CoreVoltage), 0);
-
-    device.CurrentIndex = 1;
-    page.RefreshForCurrentGpu(1);
-    EXPECT_EQ("3000", Maxima()[CMonitorDlg::EngineClock]);
-    EXPECT_EQ("8000", Maxima()[CMonitorDlg::MemoryClock]);
-    EXPECT_EQ(0, Samples(CMonitorDlg::CoreVoltage));
-    EXPECT_EQ(kGrey, page.ValueLabels[CMonitorDlg::CoreVoltage].GetTextColour());
-    ASSERT_TRUE(WaitValue(CMonitorDlg::EngineClock, "1200"));
-    EXPECT_EQ(0, Samples(CMonitorDlg::CoreVoltage));
-
-    device.CurrentIndex = 0;
-    page.RefreshForCurrentGpu(0);
-    EXPECT_EQ("3800", Maxima()[CMonitorDlg::EngineClock]);
-    EXPECT_EQ(kWhite, page.ValueLabels[CMonitorDlg::CoreVoltage].GetTextColour());
-    ASSERT_TRUE(PumpUntil([&] { return Samples(CMonitorDlg::CoreVoltage) > 0; }, 4000));
 }
 
 TEST_F(MonitorPage, CloseHidesThePageAndEscapeDoesNot)
