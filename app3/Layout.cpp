@@ -276,6 +276,8 @@ void CBrenvaltoDlg::SelectGpu()
     DialogLock.Lock();
     if (CheckIapBoard() == 0)
         ProbeLightingController();
+    else
+        ForgetBiosSwitch();
     if (CurrentLightingKind >= 1 && CurrentLightingKind <= 3)
         RefreshLightingPage(CurrentLightingKind);
     else if (CurrentLightingKind == 4)

@@ -162,7 +162,7 @@ CLedEDlg::CLedEDlg(CWnd* mainWindow)
     DualColourWindow.SetCompanion(this);
 }
 
-CLedEDlg::~CLedEDlg() = default;
+CLedEDlg::~CLedEDlg() { ReleaseAudioMeter(); }
 
 BOOL CLedEDlg::CreatePage()
 {
@@ -191,6 +191,7 @@ BOOL CLedEDlg::OnInitDialog()
     ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
     if (LayoutType != 2)
         SetTimer(kPstateTimer, 1000);
+    OpenAudioMeter();
     return TRUE;
 }
 

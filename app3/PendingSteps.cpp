@@ -28,4 +28,3 @@ int CBrenvaltoDlg::CheckIapBoard() { return 0; }
 void CBrenvaltoDlg::OpenScanner(const RECT&, const std::u16string&) {}
 void CBrenvaltoDlg::CreateScannerDialog() {}
 void CBrenvaltoDlg::CreateLedEPageHidden() {}
-void CBrenvaltoDlg::ReadBiosSwitchState() {}

@@ -69,12 +69,15 @@ TEST(LightingProbe, CardControllerEnablesLightingAndBiosThenEveryGpuIsAsked)
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC_BIOS)));
 
     std::vector<std::string> expected = {
-        // the current GPU: its controller's code ends the probe
-        "1w92", "1r92a0",
+        // the current GPU: its controller's code ends the probe; a
+        // dual-BIOS board is asked for its active BIOS
+        "1w92", "1r92a0", "1w92", "1r92",
         // GPU 0 (this card): generation A, C and D tests, then the code
         "1w9000", "1w90a0", "1r9000", "1w9000", "1r9000", "1r92a0", "1w92", "1r92a0",
         // GPU 1 (the framed controller's card) answers the state query
         "0w9000", "0w90a0", "0r9000", "0w9000", "0r9000",
+        // the BIOS controls are shown and read again once laid out
+        "1w92", "1r92",
     };
     EXPECT_EQ(expected, Order(I2cLines(app)));
     CloseNormally(app, main);

@@ -1,0 +1,73 @@
+#include "app3/AudioMsgDlg.h"
+
+#include "app3/LedEDlg.h"
+#include "gpu/ProfileFile.h"
+#include "res3/audiomsg_ids.h"
+#include "widgets/WindowHelpers.h"
+
+CAudioMsgDlg::CAudioMsgDlg(CWnd* parent, const CString& configPath, CLedEDlg* owner)
+    : CBkDialogST(IDD_AUDIOMSG_DIALOG, parent), ConfigPath(configPath), Owner(owner)
+{
+    SetSwallowEnterEscape(TRUE);
+}
+
+void CAudioMsgDlg::DoDataExchange(CDataExchange* dx)
+{
+    CBkDialogST::DoDataExchange(dx);
+    DDX_Control(dx, IDC_AUDIOMSG_CHECK, CheckButton);
+    DDX_Control(dx, IDC_AUDIOMSG_OK, OkButton);
+}
+
+BOOL CAudioMsgDlg::OnInitDialog()
+{
+    CBkDialogST::OnInitDialog();
+    ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
+    // Over the middle of the window it answers for.
+    RECT over = {};
+    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    if (owner)
+        ::GetWindowRect(owner, &over);
+    SetWindowPos(nullptr, (over.left + over.right - kWidth) / 2, (over.top + over.bottom - kHeight) / 2, kWidth,
+                 kHeight, SWP_NOZORDER | SWP_NOACTIVATE | (owner ? 0 : SWP_NOMOVE));
+    SetWindowTransparency(80, m_hWnd);
+    char16_t folder[MAX_PATH] = {};
+    GetWindowModuleDir(m_hWnd, folder);
+    ResourcesFolder = CString(folder) + u"\\Resources\\";
+    SetBitmap(IDB_AUDIOMSG_BG);
+    SetRegionFromBitmap(IDB_AUDIOMSG_BG, RGB(0, 255, 0));
+    ActivateEasyMoveMode(TRUE);
+
+    const std::u16string path = ResourcesFolder.Str();
+    // The checked picture is the toggled look; each click flips it.
+    const std::u16string box = path + u"Audio_Check.png", checked = path + u"Audio_Check_H.png";
+    ApplyButtonLook(CheckButton, 0, 24, 168, box, checked, std::u16string());
+    ApplyButtonLook(CheckButton, 1, 24, 168, box, checked, checked);
+    CheckButton.SetClickListener(this);
+    const std::u16string ok = path + u"Audio_Ok_H.png";
+    OkButton.SetImages(128, 204, ok, ok, ok);
+    OkButton.SetClickListener(this);
+    return TRUE;
+}
+
+void CAudioMsgDlg::OnClick(CWnd* source)
+{
+    if (source == &CheckButton)
+        DoNotShow = CheckButton.GetToggled() ? 1 : 0;
+    else if (source == &OkButton)
+        OnOK();
+}
+
+void CAudioMsgDlg::OnOK()
+{
+    if (DoNotShow) {
+        ProfileEntry entry = {};
+        entry.SetSection(u"Brenvalto");
+        entry.SetKey(u"AudioMsg");
+        entry.Number = 1;
+        // A failed write still keeps the notice away for this run.
+        ProfileFile(ConfigPath.Str()).WriteEntry(entry);
+        if (Owner)
+            Owner->AudioMsg = 1;
+    }
+    EndDialog(IDOK);
+}
