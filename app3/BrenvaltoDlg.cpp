@@ -4,6 +4,7 @@
 #include "app3/FanAdvDlg.h"
 #include "app3/LedEDlg.h"
 #include "app3/MoreSetDlg.h"
+#include "app3/ScanerDlg.h"
 #include "gpu/ProfileFile.h"
 #include "nvapi/NvApi.h"
 #include "nvapi/NvApiRecords.h"
@@ -46,6 +47,8 @@ CBrenvaltoDlg::~CBrenvaltoDlg()
 {
     RemoveTrayIcon();
     DeletePanels();
+    delete ScanerDlg;
+    ScanerDlg = nullptr;
     delete FanAdvDlg;
     FanAdvDlg = nullptr;
     delete MoreSetDlg;

@@ -25,6 +25,7 @@ class CLedEDlg;
 class CFanAdvDlg;
 class CMoreSetDlg;
 class CLedADlg;
+class CScanerDlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
 public:
@@ -189,6 +190,8 @@ public:
     CFanAdvDlg* FanAdvDlg = nullptr;
     // The more-settings window, created hidden at start-up.
     CMoreSetDlg* MoreSetDlg = nullptr;
+    // The scanner dialog, made at start-up; its window on first opening.
+    CScanerDlg* ScanerDlg = nullptr;
 
     int GpuLightingKind[4] = {};
 
@@ -254,6 +257,10 @@ private:
     // working data; a GPU's stored fan settings into effect.
     void LoadFanState(int fan);
     void ApplyGpuFanSettings(int gpu, int bothFans);
+    void ApplyOtherGpuFans(int gpu);
+    // The fan interface (0 cooler levels, 1 per-fan coolers) of any GPU from
+    // its own ids, and whether it has two fans.
+    int FanInterfaceOf(int gpu, int* twoFans);
     // The layout of the initialisation, in the order it runs.
     void ExchangeLayoutControls(CDataExchange* dx);
     void LayoutButtons();

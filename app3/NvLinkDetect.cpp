@@ -4,8 +4,8 @@
 #include "app3/BrenvaltoDlg.h"
 
 #include <d3d9.h>
-#include <shellapi.h>
 
+#include "app3/OcTools.h"
 #include "nvapi/NvApi.h"
 
 namespace {
@@ -47,26 +47,17 @@ bool ResultSaysLinked(const std::u16string& path)
 void CBrenvaltoDlg::RunNvLinkTool()
 {
     const std::u16string folder = OcFolder.GetString();
-    SetCurrentDirectoryW(folder.c_str());
     const std::u16string result = folder + u"NvLink.txt";
     DeleteFileW(result.c_str());
 
     // Only our own decimal numbers reach the command line.
     char16_t parameters[64];
     wsprintfW(parameters, u"/c NvLink.exe VenID:%d,DevID:%d", int(Device.VendorId), int(Device.DeviceId));
-    SHELLEXECUTEINFOW run = {};
-    run.cbSize = sizeof run;
-    run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    run.hwnd = nullptr;
-    run.lpVerb = u"runas";
-    run.lpFile = u"cmd.exe";
-    run.lpParameters = parameters;
-    run.lpDirectory = nullptr;
-    run.nShow = SW_HIDE;
-    if (!ShellExecuteExW(&run) || !run.hProcess)
+    HANDLE tool = StartOcTool(folder, parameters);
+    if (!tool)
         return;
-    const DWORD waited = WaitForSingleObject(run.hProcess, kNvLinkToolLimitMs);
-    CloseHandle(run.hProcess);
+    const DWORD waited = WaitForSingleObject(tool, kNvLinkToolLimitMs);
+    CloseHandle(tool);
     if (waited != WAIT_OBJECT_0)
         return;
     if (ResultSaysLinked(result))

@@ -24,7 +24,3 @@ void CBrenvaltoDlg::RefreshLedDPage() {}
 // The controller firmware check of a GPU switch; non-zero: an update
 // board, whose controller is not probed. None is recognised yet.
 int CBrenvaltoDlg::CheckIapBoard() { return 0; }
-// The scanner dialog, prepared for a new scan, in the given rectangle.
-void CBrenvaltoDlg::OpenScanner(const RECT&, const std::u16string&) {}
-void CBrenvaltoDlg::CreateScannerDialog() {}
-void CBrenvaltoDlg::CreateLedEPageHidden() {}

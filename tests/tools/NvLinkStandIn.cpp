@@ -7,43 +7,11 @@
 #include <string>
 
 #include "framework/WinHeaders.h"
-
-namespace {
-
-bool ReadWhole(const char16_t* name, std::string& text)
-{
-    HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        text.append(buffer, n);
-    CloseHandle(file);
-    return true;
-}
-
-void WriteWhole(const char16_t* name, const std::string& text)
-{
-    HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-} // namespace
+#include "tests/tools/StandInFiles.h"
 
 extern "C" int wmain(int argc, char16_t** argv)
 {
-    std::string args;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            args += ' ';
-        for (const char16_t* c = argv[i]; *c; ++c)
-            args += char(*c < 0x80 ? *c : '?');
-    }
+    const std::string args = JoinArguments(argc, argv);
     std::string wait;
     if (ReadWhole(u"NvLink.wait", wait))
         Sleep(DWORD(strtoul(wait.c_str(), nullptr, 10)));
