@@ -34,7 +34,8 @@ public:
         SetEnvironmentVariableW(u"BRENVALTO_AUDIO", nullptr);
         SetEnvironmentVariableW(u"BRENVALTO_AUDIO_JOURNAL", nullptr);
     }
-    // Its lines: "<ms> open", "<ms> endpoint <hr>", "<ms> meter <hr>".
+    // Its lines: "<ms> open", "<ms> endpoint <hr>", "<ms> meter <hr>",
+    // "<ms> closed".
     std::vector<std::string> Lines(const AppUnderTest& app) const
     {
         std::vector<std::string> out;

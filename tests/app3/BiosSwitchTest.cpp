@@ -192,6 +192,7 @@ protected:
 };
 
 struct Case {
+    const char* name;
     const char* bios;
     int active;
     const char* background;     // the question's (bitmaps 159 and 158)
@@ -262,8 +263,9 @@ TEST_P(BiosSwitchCases, TheQuestionSwitchesToTheOtherBios)
 }
 
 INSTANTIATE_TEST_SUITE_P(ActiveBios, BiosSwitchCases,
-                         ::testing::Values(Case{"0", 0, "dbios_bg0.bmp", "dbios_bg1.bmp", "b701"},
-                                           Case{"1", 1, "dbios_bg1.bmp", "dbios_bg0.bmp", "b700"}));
+                         ::testing::Values(Case{"Amplify", "0", 0, "dbios_bg0.bmp", "dbios_bg1.bmp", "b701"},
+                                           Case{"Quiet", "1", 1, "dbios_bg1.bmp", "dbios_bg0.bmp", "b700"}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A restart that Windows refuses is told; the switch is sent and the
 // question can still be closed.

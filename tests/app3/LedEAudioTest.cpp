@@ -112,9 +112,14 @@ TEST(AudioMeter, WithoutAPlaybackDeviceNoLevelIsWrittenAndTheMeterIsTriedEveryEi
         EXPECT_GE(at[i] - at[i - 1], 7900) << i;
         EXPECT_LE(at[i] - at[i - 1], 9500) << i;
     }
-    // Each attempt ends at the endpoint (not found); none reaches a meter.
-    for (const std::string& line : endpoint.Lines(app))
-        EXPECT_TRUE(Step(line) == "open" || Step(line) == "endpoint 80070490") << line;
+    // Each attempt ends at the endpoint (not found), none reaches a meter,
+    // and each gives its enumerator back before the next one.
+    const std::vector<std::string> lines = endpoint.Lines(app);
+    for (size_t i = 0; i + 2 < lines.size(); i += 3) {
+        EXPECT_EQ("open", Step(lines[i])) << i;
+        EXPECT_EQ("endpoint 80070490", Step(lines[i + 1])) << i;
+        EXPECT_EQ("closed", Step(lines[i + 2])) << i;
+    }
     EXPECT_TRUE(Levels(app, 0).empty());
     CloseNormally(app, main);
 }

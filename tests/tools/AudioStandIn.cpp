@@ -6,7 +6,8 @@
 // tone played into the device shows as its peak and silence as 0.
 // brenvalto3 takes it when BRENVALTO_AUDIO names this DLL;
 // BRENVALTO_AUDIO_JOURNAL names a file that gets one line per opening step
-// ("<ms> open", "<ms> endpoint <hr>", "<ms> meter <hr>").
+// ("<ms> open", "<ms> endpoint <hr>", "<ms> meter <hr>") and one when the
+// last reference to an enumerator went ("<ms> closed").
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -311,7 +312,11 @@ private:
 class Enumerator : public Counted<IMMDeviceEnumerator> {
 public:
     explicit Enumerator(IMMDeviceEnumerator* real) : real_(real) {}
-    ~Enumerator() override { real_->Release(); }
+    ~Enumerator() override
+    {
+        real_->Release();
+        Note("closed");
+    }
 
     HRESULT STDMETHODCALLTYPE EnumAudioEndpoints(EDataFlow flow, DWORD mask, IMMDeviceCollection** out) override
     {
