@@ -23,12 +23,7 @@ BOOL CAudioMsgDlg::OnInitDialog()
     CBkDialogST::OnInitDialog();
     ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
     // Over the middle of the window it answers for.
-    RECT over = {};
-    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (owner)
-        ::GetWindowRect(owner, &over);
-    SetWindowPos(nullptr, (over.left + over.right - kWidth) / 2, (over.top + over.bottom - kHeight) / 2, kWidth,
-                 kHeight, SWP_NOZORDER | SWP_NOACTIVATE | (owner ? 0 : SWP_NOMOVE));
+    CentreOverOwner(m_hWnd, kWidth, kHeight);
     SetWindowTransparency(80, m_hWnd);
     char16_t folder[MAX_PATH] = {};
     GetWindowModuleDir(m_hWnd, folder);

@@ -34,12 +34,8 @@ BOOL CDBiosDlg::OnInitDialog()
 {
     CBkDialogST::OnInitDialog();
     ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
-    RECT over = {};
-    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (owner)
-        ::GetWindowRect(owner, &over);
-    SetWindowPos(nullptr, (over.left + over.right - kWidth) / 2, (over.top + over.bottom - kHeight) / 2, kWidth,
-                 kHeight, SWP_NOZORDER | SWP_NOACTIVATE | (owner ? 0 : SWP_NOMOVE));
+    // Over the middle of the window it answers for.
+    CentreOverOwner(m_hWnd, kWidth, kHeight);
     char16_t folder[MAX_PATH] = {};
     GetWindowModuleDir(m_hWnd, folder);
     ResourcesFolder = CString(folder) + u"\\Resources\\";
