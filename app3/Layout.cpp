@@ -274,6 +274,11 @@ void CBrenvaltoDlg::SelectGpu()
         ProbeLightingController();
     else
         ForgetBiosSwitch();
+    // A firmware update ended the window: nothing more for this card.
+    if (IsEnding()) {
+        DialogLock.Unlock();
+        return;
+    }
     if (CurrentLightingKind >= 1 && CurrentLightingKind <= 3)
         RefreshLightingPage(CurrentLightingKind);
     else if (CurrentLightingKind == 4)
