@@ -1,5 +1,6 @@
 #include "app3/AudioMsgDlg.h"
 
+#include "app3/FirmwareDlg.h"
 #include "app3/LedEDlg.h"
 #include "gpu/ProfileFile.h"
 #include "res3/audiomsg_ids.h"
@@ -21,16 +22,10 @@ void CAudioMsgDlg::DoDataExchange(CDataExchange* dx)
 BOOL CAudioMsgDlg::OnInitDialog()
 {
     CBkDialogST::OnInitDialog();
-    ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
-    // Over the middle of the window it answers for.
+    // The skin of the firmware question, which has the notice's size and
+    // opacity; over the middle of the window it answers for.
+    ResourcesFolder = SkinFirmwareWindow(*this, kWidth, kHeight, IDB_AUDIOMSG_BG);
     CentreOverOwner(m_hWnd, kWidth, kHeight);
-    SetWindowTransparency(80, m_hWnd);
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourcesFolder = CString(folder) + u"\\Resources\\";
-    SetBitmap(IDB_AUDIOMSG_BG);
-    SetRegionFromBitmap(IDB_AUDIOMSG_BG, RGB(0, 255, 0));
-    ActivateEasyMoveMode(TRUE);
 
     const std::u16string path = ResourcesFolder.Str();
     // The checked picture is the toggled look; each click flips it.
