@@ -165,3 +165,46 @@ TEST(PlotScroll, GridScrollsOnItsTimerOnlyWhenAskedTo)
         EXPECT_EQ(c.offsets, seen) << c.interval << " ms, grid " << int(c.grid);
     }
 }
+
+// The page paints six plots twice a second for as long as the program runs.
+// The process is left room for 3000 more GDI objects only; a paint that kept
+// one object of its own would use that room up long before 4000 paints end.
+TEST_F(Plot, PaintsWithoutKeepingGdiObjects)
+{
+    ASSERT_TRUE(plot.AddSeries(100, kName, 0, 0));
+    Fill(plot, kName, 50);
+    RECT client = {};
+    plot.GetClientRect(&client);
+    HDC screen = GetDC(nullptr);
+    HDC target = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(target, bitmap);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_STATIC;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = plot.m_hWnd;
+    item.hDC = target;
+    item.rcItem = client;
+
+    std::vector<HBRUSH> held;
+    while (held.size() < 100000)
+        if (HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3))) held.push_back(brush);
+        else break;
+    for (int i = 0; i < 3000 && !held.empty(); ++i) {
+        DeleteObject(held.back());
+        held.pop_back();
+    }
+    for (int i = 0; i < 4000; ++i) plot.DrawItem(&item);
+    size_t room = 0;
+    for (; room < 2000; ++room)
+        if (HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3))) held.push_back(brush);
+        else break;
+    for (HBRUSH brush : held) DeleteObject(brush);
+    SelectObject(target, old);
+    DeleteObject(bitmap);
+    DeleteDC(target);
+
+    EXPECT_EQ(2000u, room);
+    EXPECT_EQ(std::vector<int>{40}, Render(plot).RowsOf(100, kFirstColour));
+}
