@@ -1,6 +1,7 @@
 #include "framework/WinHeaders.h"
 #include "app2/MonitorDlg.h"
 #include "app2/BrenvaltoDlg.h"
+#include "gpu/GpuInfo.h"
 #include "gdi/GdiHelpers.h"
 #include "res2/monitor2_ids.h"
 #include "res2/pictures2_ids.h"
@@ -231,13 +232,9 @@ void CMonitorDlg::ReadCard(const PstateClockInfo& clocks)
     int degrees = 0;
     if (Device->GetTemperature(&degrees, -1) == 0) Readings[Temperature].Value = std::max(degrees, 0);
 
-    PstateClockInfo loads = {};
-    if (Device->GetUtilization(-1, &loads) == 0) {
-        Readings[GpuLoad].Value = loads.GpuLoad;
-        Readings[MemoryLoad].Value = loads.MemoryControllerLoad;
-    } else {
-        Readings[GpuLoad].Value = Readings[MemoryLoad].Value = 0;
-    }
+    const GpuLoads loads = ReadGpuLoads(*Device);
+    Readings[GpuLoad].Value = loads.Gpu;
+    Readings[MemoryLoad].Value = loads.Memory;
 }
 
 void CMonitorDlg::ShowValues()
