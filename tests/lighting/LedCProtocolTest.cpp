@@ -20,18 +20,6 @@ LedCZoneSetting Zone(uint8_t mode, uint8_t index, uint8_t level, uint8_t r = 0, 
     return z;
 }
 
-// A block with the given words and everything else zero.
-std::vector<uint8_t> Block(uint16_t w0, uint16_t w1, uint16_t w2)
-{
-    std::vector<uint8_t> b(kLedCBlockSize, 0);
-    const uint16_t w[3] = {w0, w1, w2};
-    for (int i = 0; i < 3; ++i) {
-        b[kLedCWord[i]] = uint8_t(w[i] >> 8);
-        b[kLedCWord[i] + 1] = uint8_t(w[i]);
-    }
-    return b;
-}
-
 class LedCTest : public LightingTest {
 protected:
     void StartController(const std::string& settings = std::string())

@@ -98,6 +98,20 @@ inline std::string Hex(const uint8_t* bytes, size_t n)
     return s;
 }
 
+// A framed controller's 400-byte state block with the three configuration
+// words and everything else zero.
+inline std::vector<uint8_t> Block(uint16_t w0, uint16_t w1, uint16_t w2)
+{
+    std::vector<uint8_t> b(400, 0);
+    const uint16_t w[3] = {w0, w1, w2};
+    const size_t at[3] = {68, 79, 90};
+    for (int i = 0; i < 3; ++i) {
+        b[at[i]] = uint8_t(w[i] >> 8);
+        b[at[i] + 1] = uint8_t(w[i]);
+    }
+    return b;
+}
+
 // A framed-controller frame as "command[payload hex]", the command in decimal.
 inline std::string F(int command, std::initializer_list<int> payload)
 {

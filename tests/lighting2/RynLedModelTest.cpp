@@ -208,13 +208,7 @@ TEST_F(RynModelTest, TurboLeavesWaveWithItsLogoAndFrontZones)
 
     model.Lighting.States[RynActive].Wave = 1;
     model.ResendActiveConfig();
-    std::vector<std::string> expected = {F(11, {1, 1}), F(6, {0, 3, 0xFF, 0}), F(6, {0, 0, 0x78, 1}),
-                                         F(6, {1, 3, 0x87, 1}), F(11, {0, 1})};
-    for (const auto& f : ZoneFrames(1, 0, LedCStatic, 0xFF, 0, 0))
-        expected.push_back(f);
-    for (const auto& f : ZoneFrames(1, 1, LedCStatic, 0, 0xFF, 0))
-        expected.push_back(f);
-    EXPECT_EQ(expected, Frames());
+    EXPECT_EQ(TurboLeavesWave(0, 0xFF, 0), Frames());
     EXPECT_EQ(0, model.Lighting.States[RynActive].Wave);
 }
 

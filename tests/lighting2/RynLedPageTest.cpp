@@ -29,6 +29,12 @@ protected:
             Mark();
         });
     }
+    // A blank three-zone controller, configured by the load.
+    void OpenBlank()
+    {
+        StartController(" variant=0x0c\ni2c.90.state = 00");
+        Open(0, &blank);
+    }
     // Clicks, then a check once they were handled.
     void Then(std::initializer_list<int> clicks, std::function<void()> check = {})
     {
@@ -67,6 +73,7 @@ protected:
 
     std::unique_ptr<DrivenHost> hostWindow = std::make_unique<DrivenHost>();
     std::unique_ptr<CRynLedDlg> page;
+    const std::vector<uint8_t> blank = Block(0, 0, 0);
 };
 
 const std::vector<std::string> kGreyColours(7, "Led_Clr_D.ico");
@@ -161,7 +168,6 @@ TEST_F(RynPageTest, BlankControllerShowsTheDefaultsOfItsVariant)
     } cases[] = {{"0x0c", 0, 22, "Ryn_Front.ico", "Ryn_Wave.ico"},
                  {"0x00", 1, 10, "Ryn_Front_D.ico", "Ryn_Wave_D.ico"},
                  {"0x55", 255, 0, "Ryn_Front.ico", "Ryn_Wave_D.ico"}};
-    const std::vector<uint8_t> blank = Block(0, 0, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.variant));
         StartController(std::string(" variant=") + c.sim + "\ni2c.90.state = 00");
@@ -222,9 +228,7 @@ TEST_F(RynPageTest, DecodedBlocksShowTheirZones)
 // nothing), a custom colour as chosen.
 TEST_F(RynPageTest, ApplySendsTheChosenColourLevelAndMode)
 {
-    StartController(" variant=0x0c\ni2c.90.state = 00");
-    const std::vector<uint8_t> blank = Block(0, 0, 0);
-    Open(0, &blank);
+    OpenBlank();
     Then({B::Colour0 + LightingRed, B::ModeStatic, B::Bright0 + 3}, [this] {
         EXPECT_TRUE(Frames().empty());
         EXPECT_EQ("Led_Bright3_H.ico", page->PictureOf(B::Bright0 + 3));
@@ -261,9 +265,7 @@ TEST_F(RynPageTest, ApplySendsTheChosenColourLevelAndMode)
 // Wave layout at once and sends the Turbo Logo and Front zones.
 TEST_F(RynPageTest, WaveAndLeavingItOnTheTurboLogo)
 {
-    StartController(" variant=0x0c\ni2c.90.state = 00");
-    const std::vector<uint8_t> blank = Block(0, 0, 0);
-    Open(0, &blank);
+    OpenBlank();
     Then({B::StateTurbo, B::ZoneLogo, B::ModeWave}, [this] {
         EXPECT_EQ("Ryn_Front_D.ico", page->PictureOf(B::ZoneFront));
         EXPECT_EQ("Ryn_Wave_H.ico", page->PictureOf(B::ModeWave));
@@ -282,13 +284,7 @@ TEST_F(RynPageTest, WaveAndLeavingItOnTheTurboLogo)
         EXPECT_EQ(6, ReadBlock()[192 + 60]); // the Turbo Logo's effect
     });
     Then({B::ModeStatic}, [this] {
-        std::vector<std::string> expected = {F(11, {1, 1}), F(6, {0, 3, 0xFF, 0}), F(6, {0, 0, 0x78, 1}),
-                                             F(6, {1, 3, 0x87, 1}), F(11, {0, 1})};
-        for (const auto& f : ZoneFrames(1, 0, LedCStatic, 0xFF, 0, 0))
-            expected.push_back(f);
-        for (const auto& f : ZoneFrames(1, 1, LedCStatic, 0xFF, 0, 0))
-            expected.push_back(f);
-        EXPECT_EQ(expected, Frames());
+        EXPECT_EQ(TurboLeavesWave(0xFF, 0, 0), Frames());
         EXPECT_EQ("Ryn_Front.ico", page->PictureOf(B::ZoneFront));
         EXPECT_EQ(0, ReadBlock()[192 + 60]);
     });
@@ -333,9 +329,7 @@ TEST_F(RynPageTest, DefaultResetsControllerAndPage)
 
 TEST_F(RynPageTest, ApplySendsOnlyTheShownZone)
 {
-    StartController(" variant=0x0c\ni2c.90.state = 00");
-    const std::vector<uint8_t> blank = Block(0, 0, 0);
-    Open(0, &blank);
+    OpenBlank();
     Then({B::StateTurbo, B::ZoneFront, B::Colour0 + LightingGreen, B::Bright0 + 1, B::Apply},
          [this] { EXPECT_EQ(ZoneFrames(1, 1, LedCStatic, 0, 0x3F, 0), Frames()); });
     Run();
@@ -345,11 +339,9 @@ TEST_F(RynPageTest, ApplySendsOnlyTheShownZone)
 // each state's selection is its Logo zone, as the zone pictures show.
 TEST_F(RynPageTest, ALoadShowsIdleAndTheButtonsActOnIt)
 {
-    StartController(" variant=0x0c\ni2c.90.state = 00");
-    const std::vector<uint8_t> blank = Block(0, 0, 0);
     std::vector<uint8_t> b = Block(0x0078, 0x0387, 0x0400);
     b[kLedCLightingOn] = 1;
-    Open(0, &blank);
+    OpenBlank();
     Then({B::StateTurbo, B::ZoneRear}, [this, &b] {
         page->LoadState(b.data());
         EXPECT_EQ("Ryn_Idle_H.ico", page->PictureOf(B::StateIdle));
@@ -404,9 +396,7 @@ TEST_F(RynPageTest, ZonePicturesFollowTheLayoutAndTheSelection)
 // click and on a GPU switch; the colour then reaches nothing.
 TEST_F(RynPageTest, CustomColourWindowOpensOnTheZoneAndCloses)
 {
-    StartController(" variant=0x0c\ni2c.90.state = 00");
-    const std::vector<uint8_t> blank = Block(0, 0, 0);
-    Open(0, &blank);
+    OpenBlank();
     Then({B::StateTurbo, B::ZoneRear, B::Custom}, [this] {
         EXPECT_EQ((std::vector<int>{1, 2, 0xFF, 0, 0}), H().Target);
         EXPECT_EQ(&H(), dynamic_cast<Host*>(brv2::g_MainDialog));

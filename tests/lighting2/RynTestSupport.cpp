@@ -30,15 +30,15 @@ std::vector<uint8_t> RynTest::ReadBlock()
     return block;
 }
 
-std::vector<uint8_t> Block(uint16_t w0, uint16_t w1, uint16_t w2)
+std::vector<std::string> TurboLeavesWave(uint8_t r, uint8_t g, uint8_t b)
 {
-    std::vector<uint8_t> b(kLedCBlockSize, 0);
-    const uint16_t w[3] = {w0, w1, w2};
-    for (int i = 0; i < 3; ++i) {
-        b[kLedCWord[i]] = uint8_t(w[i] >> 8);
-        b[kLedCWord[i] + 1] = uint8_t(w[i]);
-    }
-    return b;
+    std::vector<std::string> frames = {F(11, {1, 1}), F(6, {0, 3, 0xFF, 0}), F(6, {0, 0, 0x78, 1}),
+                                       F(6, {1, 3, 0x87, 1}), F(11, {0, 1})};
+    for (const auto& f : ZoneFrames(1, RynLogo, LedCStatic, 0xFF, 0, 0))
+        frames.push_back(f);
+    for (const auto& f : ZoneFrames(1, RynFront, LedCStatic, r, g, b))
+        frames.push_back(f);
+    return frames;
 }
 
 std::vector<std::string> ZoneFrames(int state, int zone, int mode, uint8_t r, uint8_t g, uint8_t b)

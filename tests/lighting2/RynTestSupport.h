@@ -30,11 +30,13 @@ protected:
     size_t mark = 0;
 };
 
-// A 400-byte block with the three words and everything else zero.
-std::vector<uint8_t> Block(uint16_t w0, uint16_t w1, uint16_t w2);
+using lighttest::Block;
 
 // The five frames of one zone send: bracket, colour, prelude, effect, close.
 std::vector<std::string> ZoneFrames(int state, int zone, int mode, uint8_t r, uint8_t g, uint8_t b);
+// Leaving Wave in the Turbo state: the three-zone words in its bracket,
+// then its Logo zone (Static Red) and its Front zone (Static, this colour).
+std::vector<std::string> TurboLeavesWave(uint8_t r, uint8_t g, uint8_t b);
 
 // The main window's part: the page's parent, and the custom-colour window
 // as calls it records.
