@@ -183,14 +183,25 @@ void CAdvanceDlg::ReadDeviceValues()
                       power.PowerLimitDefault / 1000};
 
     PstateClockInfo thermal = {};
+    // The limits read without the target (its status read failed) leave it
+    // untouched: the card's default stands in, never a 0 that Apply sends.
+    thermal.TempTarget = INT32_MIN;
     if (Device->GetThermalLimits(&thermal, -1) != 0)
         TempRange = {0, 0, 0, 0};
     else
-        TempRange = {thermal.TempTarget, thermal.TempTargetMax, thermal.TempTargetMin, thermal.TempTargetDefault};
+        TempRange = {thermal.TempTarget == INT32_MIN ? thermal.TempTargetDefault : thermal.TempTarget,
+                     thermal.TempTargetMax, thermal.TempTargetMin, thermal.TempTargetDefault};
 
     PstateClockInfo clocks = {};
     BoostClock = Device->GetBaseBoostClocks(-1, &clocks) != 0 ? 0 : RoundedThousandth(clocks.GraphicsBoostClock);
 
+    // This card's ranges first: its values must not be held to the last
+    // card's (whose slider would cut an offset the new card allows).
+    CoreSlider.SetRange(CoreRange.Minimum, CoreRange.Maximum);
+    VoltSlider.SetRange(VoltRange.Minimum, VoltRange.Maximum);
+    MemSlider.SetRange(MemRange.Minimum, MemRange.Maximum);
+    PowerSlider.SetRange(PowerRange.Minimum, PowerRange.Maximum);
+    TempSlider.SetRange(TempRange.Minimum, TempRange.Maximum);
     RefreshSlidersAndTexts();
 }
 
@@ -365,35 +376,70 @@ void CAdvanceDlg::FollowLink(int sliderId, int value)
     (fromPower ? TempSlider : PowerSlider).SetValue(other.Current, 0);
 }
 
+CardRanges CAdvanceDlg::PanelRanges() const
+{
+    auto reported = [](const TuningRange& r) { return ReportedRange{r.Minimum, r.Maximum, r.Default, true}; };
+    CardRanges ranges;
+    ranges.Core = reported(CoreRange);
+    ranges.Mem = reported(MemRange);
+    ranges.Volt = reported(VoltRange);
+    ranges.Power = reported(PowerRange);
+    ranges.Temp = reported(TempRange);
+    ranges.VoltRawMax = VoltRawMax;
+    return ranges;
+}
+
+CardRanges CAdvanceDlg::RangesOf(int gpu)
+{
+    if (!Device || gpu == -1 || gpu == Device->CurrentIndex)
+        return PanelRanges();
+    return ReadCardRanges(*Device, ReadPath, gpu);
+}
+
 void CAdvanceDlg::ApplyToDevice(int gpu)
+{
+    if (Device)
+        ApplyWithin(gpu, RangesOf(gpu));
+}
+
+void CAdvanceDlg::ApplyWithin(int gpu, const CardRanges& ranges)
 {
     if (!Device)
         return;
+    const TunedValues v = WithinRanges({CoreRange.Current, MemRange.Current, TempRange.Current, PowerRange.Current,
+                                        VoltRange.Current, DisplayRange.Current},
+                                       ranges);
     PstateClockInfo values = {};
-    values.GraphicsOffset = CoreRange.Current * 1000;
-    values.MemoryOffset = MemRange.Current * 1000;
-    values.PowerLimit = PowerRange.Current * 1000;
-    values.TempTarget = TempRange.Current;
-    values.PixelClock = DisplayRange.Current;
+    values.GraphicsOffset = Thousandfold(v.Core);
+    values.MemoryOffset = Thousandfold(v.Mem);
+    values.PowerLimit = Thousandfold(v.Power);
+    values.TempTarget = v.Temp;
+    values.PixelClock = v.Display;
     if (ReadPath == 0) {
-        int microvolts = VoltRange.Current * 1000;
-        values.OverVoltage = microvolts > VoltRawMax ? VoltRawMax : microvolts;
+        int microvolts = Thousandfold(v.Volt);
+        // No over-voltage beyond what the card reported (none when unread).
+        values.OverVoltage = microvolts > ranges.VoltRawMax ? ranges.VoltRawMax : microvolts;
     } else {
-        values.OverVoltage = VoltRange.Current;
+        values.OverVoltage = v.Volt;
     }
     Device->SetClockOffsets(gpu, values);
-    Device->SetPowerLimit(gpu, values);
-    Device->SetThermalLimit(gpu, values);
+    // A limit the card reported no range for is not sent.
+    if (IsReportedRange(ranges.Power.Minimum, ranges.Power.Maximum))
+        Device->SetPowerLimit(gpu, values);
+    if (IsReportedRange(ranges.Temp.Minimum, ranges.Temp.Maximum))
+        Device->SetThermalLimit(gpu, values);
     Device->SetThermalPriority(gpu, PowerTempLink);
     if (VoltageUnlocked) {
         if (ReadPath == 0)
             Device->SetOverVoltage(gpu, values);
         else
-            Device->SetVoltageBoost(gpu, static_cast<uint8_t>(VoltRange.Current));
+            Device->SetVoltageBoost(gpu, static_cast<uint8_t>(v.Volt));
     }
 
-    PstateClockInfo back = {};
-    uint8_t boost = 0;
+    // What a read cannot reach keeps what was sent: a failed read is no
+    // value of the card's, and the next Apply would send it.
+    PstateClockInfo back = values;
+    uint8_t boost = static_cast<uint8_t>(v.Volt);
     if (ReadPath == 0) {
         Device->GetPstateClockInfo(0, &back, -1);
     } else {
@@ -473,45 +519,24 @@ void CAdvanceDlg::OnPowerTempLink()
     ShowLinkButton();
 }
 
-void CAdvanceDlg::LoadStartupValues(int gpu, const std::u16string& path)
+void CAdvanceDlg::LoadStartupValues(int gpu, const std::u16string& path, const CardRanges& ranges)
 {
     CString section;
     section.Format(u"GPU_%d_Start_OC", gpu);
-
-    // The ranges of this GPU; where they cannot be read the panel's stand.
-    TuningRange core = CoreRange, mem = MemRange, volt = VoltRange, power = PowerRange, temp = TempRange;
-    if (ReadPath == 0 && Device) {
-        PstateClockInfo info = {};
-        Device->LastStatus = nv::NVAPI_ERROR;
-        Device->GetPstateClockInfo(0, &info, gpu);
-        if (Device->LastStatus == nv::NVAPI_OK) {
-            core = {0, info.GraphicsOffsetMax / 1000, info.GraphicsOffsetMin / 1000, 0};
-            mem = {0, info.MemoryOffsetMax / 1000, info.MemoryOffsetMin / 1000, 0};
-            volt = {0, RoundedThousandth(info.OverVoltageMax), info.OverVoltageMin / 1000, 0};
-        }
-    }
-    PstateClockInfo limits = {};
-    if (Device && Device->GetPowerLimits(&limits, gpu) == 0)
-        power = {0, limits.PowerLimitMax / 1000, limits.PowerLimitMin / 1000, limits.PowerLimitDefault / 1000};
-    PstateClockInfo thermal = {};
-    if (Device && Device->GetThermalLimits(&thermal, gpu) == 0)
-        temp = {0, thermal.TempTargetMax, thermal.TempTargetMin, thermal.TempTargetDefault};
-
     struct Key {
         const char16_t* name;
         TuningRange* target;
-        const TuningRange* range;
         int missing;
     };
-    const Key keys[5] = {{u"CoreOffset", &CoreRange, &core, 0},
-                         {u"MemOffset", &MemRange, &mem, 0},
-                         {u"TempTarget", &TempRange, &temp, temp.Default},
-                         {u"OverVolt", &VoltRange, &volt, 0},
-                         {u"Power", &PowerRange, &power, power.Default}};
+    const Key keys[5] = {{u"CoreOffset", &CoreRange, 0},
+                         {u"MemOffset", &MemRange, 0},
+                         {u"TempTarget", &TempRange, ranges.Temp.Default},
+                         {u"OverVolt", &VoltRange, 0},
+                         {u"Power", &PowerRange, ranges.Power.Default}};
     for (const Key& key : keys) {
         int value = key.missing;
         ReadStartKey(path, section.Str(), key.name, &value);
-        key.target->Current = tuning::Clamp(value, *key.range);
+        key.target->Current = value;
     }
     DisplayRange.Current = 0;
 }
@@ -524,8 +549,9 @@ void CAdvanceDlg::ApplyStartupOverclock()
     if (ProfileFile(ConfigFileName.Str()).FullPath(path) != 0)
         return;
     for (int gpu = 0; gpu < Device->GpuCount; ++gpu) {
-        LoadStartupValues(gpu, path);
-        ApplyToDevice(gpu);
+        const CardRanges ranges = RangesOf(gpu);
+        LoadStartupValues(gpu, path, ranges);
+        ApplyWithin(gpu, ranges);
     }
 }
 

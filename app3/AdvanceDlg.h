@@ -3,6 +3,7 @@
 // with edit fields, written to a GPU in one fixed order.
 #pragma once
 #include "framework/Framework.h"
+#include "gpu/DriverRanges.h"
 #include "gpu/NvGpuDevice.h"
 #include "widgets/Button.h"
 #include "widgets/Listeners.h"
@@ -89,8 +90,12 @@ public:
     void UpdateVoltageLock();
     int TempFromPower(int power) const;
     int PowerFromTemp(int temp) const;
-    // gpu: a GPU index in the device's numbering, -1 the current one.
+    // gpu: a GPU index in the device's numbering, -1 the current one. The
+    // values go within that GPU's ranges (RangesOf).
     void ApplyToDevice(int gpu);
+    // The ranges of GPU gpu: the panel's own for the current GPU, read from
+    // the card for another.
+    CardRanges RangesOf(int gpu);
     void OnApply();
     void OnDefault();
     void ApplyStartupOverclock();
@@ -146,8 +151,10 @@ private:
     void ShowLinkButton();
     // With the link on, the other of power and temperature follows value.
     void FollowLink(int sliderId, int value);
-    // Startup values of one GPU brought into its ranges.
-    void LoadStartupValues(int gpu, const std::u16string& path);
+    CardRanges PanelRanges() const;
+    void ApplyWithin(int gpu, const CardRanges& ranges);
+    // The start section of one GPU; missing limits take its defaults.
+    void LoadStartupValues(int gpu, const std::u16string& path, const CardRanges& ranges);
 
     bool m_exchanging = false;
 };

@@ -254,6 +254,10 @@ private:
     // working data; a GPU's stored fan settings into effect.
     void LoadFanState(int fan);
     void ApplyGpuFanSettings(int gpu, int bothFans);
+    void ApplyOtherGpuFans(int gpu);
+    // The fan interface (0 cooler levels, 1 per-fan coolers) of any GPU from
+    // its own ids, and whether it has two fans.
+    int FanInterfaceOf(int gpu, int* twoFans);
     // The layout of the initialisation, in the order it runs.
     void ExchangeLayoutControls(CDataExchange* dx);
     void LayoutButtons();

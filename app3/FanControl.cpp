@@ -30,6 +30,16 @@ int WriteFanKey(ProfileFile& store, const std::u16string& section, const std::u1
     return store.WriteEntryDecimal(entry);
 }
 
+// The driver's automatic control back at the cooler's present level.
+void CoolerToDriver(NvGpuDevice& device, int gpu)
+{
+    if (device.GetCoolerSettings(device.CoolerSettings, gpu) != 0)
+        return;
+    const auto* cooler =
+        reinterpret_cast<const nv::NvCoolerHead*>(device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers));
+    device.SetCoolerLevel(nv::kCoolerPolicyAuto, static_cast<int>(cooler->currentLevel), gpu);
+}
+
 // The frame points of a point curve around the three the driver holds.
 void SetCurveEnds(FanCurvePoint* points)
 {
@@ -43,6 +53,8 @@ void SetCurveEnds(FanCurvePoint* points)
 
 void CBrenvaltoDlg::ReadFanPointCurve()
 {
+    // Another card's maximum is no measure of this card's fans.
+    FanMaxSpeed[0] = FanMaxSpeed[1] = 0;
     nv::NvPhysicalGpuHandle gpu =
         Device.CurrentIndex >= 0 && Device.CurrentIndex < Device.GpuCount ? Device.GpuHandles[Device.CurrentIndex] : nullptr;
     if (!gpu) {
@@ -135,11 +147,7 @@ void CBrenvaltoDlg::ApplyFanMode(int refreshButtons, int gpu)
     switch (FanMode) {
     case 0:
         if (FanInterface == 0) {
-            if (Device.GetCoolerSettings(Device.CoolerSettings, gpu) == 0) {
-                const auto* cooler = reinterpret_cast<const nv::NvCoolerHead*>(
-                    Device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers));
-                Device.SetCoolerLevel(nv::kCoolerPolicyAuto, static_cast<int>(cooler->currentLevel), gpu);
-            }
+            CoolerToDriver(Device, gpu);
         } else {
             Device.SetFanFlag(0, 1);
             Device.SetFanFlag(1, 1);
@@ -156,7 +164,7 @@ void CBrenvaltoDlg::ApplyFanMode(int refreshButtons, int gpu)
         break;
     case 2:
         // The step curve is the fan timer's work.
-        if (PointCurve) {
+        if (PointCurve && FanMaxSpeed[ShownFan == 2 ? 1 : 0] > 0) {
             const int fan = ShownFan == 2 ? 1 : 0;
             Device.SetFanFlag(fan, 0);
             ApplyPointCurve(fan, 0);
@@ -183,6 +191,10 @@ void CBrenvaltoDlg::PixelToFanSpeed(int fan, int x, int y, uint32_t* temperature
 
 void CBrenvaltoDlg::ApplyPointCurve(int fan, int useDefaults)
 {
+    // Without the fan's maximum speed no point has an RPM: the driver keeps
+    // the curve it has.
+    if (!useDefaults && FanMaxSpeed[fan] <= 0)
+        return;
     Device.SetFanFlag(fan, 0);
     if (Device.CurrentIndex < 0 || Device.CurrentIndex >= Device.GpuCount)
         return;
@@ -335,11 +347,18 @@ void CBrenvaltoDlg::LoadFanState(int fan)
 
 void CBrenvaltoDlg::ApplyGpuFanSettings(int gpu, int bothFans)
 {
+    if (gpu >= 0 && gpu != CurrentGpu) {
+        ApplyOtherGpuFans(gpu);
+        return;
+    }
+    const ::GpuFanSettings& stored = GpuFanSettings[Clamp(CurrentGpu, 0, kFanSettingsGpus - 1)];
     if (FanInterface == 0) {
+        // One cooler: fan 1's settings, whatever the working state held.
+        FanMode = stored.Fan1Mode;
+        ManualFanSpeed = stored.Fan1Speed;
         ApplyFanMode(1, gpu);
         return;
     }
-    const ::GpuFanSettings& stored = GpuFanSettings[Clamp(gpu < 0 ? CurrentGpu : gpu, 0, kFanSettingsGpus - 1)];
     const int m1 = stored.Fan1Mode, s1 = stored.Fan1Speed, m2 = stored.Fan2Mode, s2 = stored.Fan2Speed;
     const int remembered = ShownFan;
     auto show = [&](int fan, int mode, int speed) {
@@ -375,6 +394,33 @@ void CBrenvaltoDlg::ApplyGpuFanSettings(int gpu, int bothFans)
     }
     ApplyFanMode(1, gpu);
     ShownFan = remembered;
+}
+
+// Another GPU than the shown one: its own modes and levels through its own
+// fan interface; the shown GPU's working state stays as it is. The fan
+// timer follows the shown GPU's curves only, so a fan in curve mode is left
+// to what the driver holds.
+void CBrenvaltoDlg::ApplyOtherGpuFans(int gpu)
+{
+    if (gpu < 0 || gpu >= kFanSettingsGpus)
+        return;
+    const ::GpuFanSettings& stored = GpuFanSettings[gpu];
+    int twoFans = 0;
+    if (FanInterfaceOf(gpu, &twoFans) == 0) {
+        if (stored.Fan1Mode == 0)
+            CoolerToDriver(Device, gpu);
+        else if (stored.Fan1Mode == 1)
+            Device.SetCoolerLevel(nv::kCoolerPolicyManual, FanLevelWithin(stored.Fan1Speed), gpu);
+        return;
+    }
+    const int fans = twoFans ? 2 : 1;
+    const int modes[2] = {stored.Fan1Mode, stored.Fan2Mode};
+    const int speeds[2] = {stored.Fan1Speed, stored.Fan2Speed};
+    if (modes[0] == 0 || (fans == 2 && modes[1] == 0))
+        Device.RestoreFanCoolers(gpu);
+    for (int fan = 0; fan < fans; ++fan)
+        if (modes[fan] == 1)
+            Device.SetFanCoolersLevel(gpu, FanLevelWithin(speeds[fan]), fan + 1);
 }
 
 void CBrenvaltoDlg::ApplyStoredFanSettings(int fan)
@@ -422,9 +468,9 @@ void CBrenvaltoDlg::UpdateFanButtons()
 {
     if (!m_hWnd)
         return;
-    SendDlgItemMessageW(m_hWnd, IDC_FAN_AUTO, BM_SETSTATE, FanMode == 0, 0);
-    SendDlgItemMessageW(m_hWnd, IDC_FAN_MANUAL, BM_SETSTATE, FanMode == 1, 0);
-    SendDlgItemMessageW(m_hWnd, IDC_FAN_CURVE, BM_SETSTATE, FanMode == 2, 0);
+    FanAutoButton.SetPressedState(FanMode == 0);
+    FanManualButton.SetPressedState(FanMode == 1);
+    FanCurveButton.SetPressedState(FanMode == 2);
     if (CWnd* label = GetDlgItem(IDC_FAN_LABEL))
         label->ShowWindow(FanMode == 1 ? SW_SHOW : SW_HIDE);
 }
@@ -669,5 +715,7 @@ void CBrenvaltoDlg::ReleaseCurveFans()
 void CBrenvaltoDlg::OnDestroy()
 {
     ReleaseCurveFans();
+    // However the window ends (WM_CLOSE too), its tray icon goes with it.
+    RemoveTrayIcon();
     CBkDialogST::OnDestroy();
 }

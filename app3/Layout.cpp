@@ -20,16 +20,6 @@ void MoveTo(CWnd& control, const RECT& where)
         control.MoveWindow(where.left, where.top, where.right - where.left, where.bottom - where.top);
 }
 
-void SetPressed(Button& button, bool pressed)
-{
-    if (!button.m_hWnd)
-        return;
-    button.SendMessage(BM_SETSTATE, pressed, 0);
-    // A toggling button must not keep the look of an earlier press.
-    if (button.GetToggleOnPress())
-        button.SetToggled(pressed);
-}
-
 } // namespace
 
 void CBrenvaltoDlg::ExchangeLayoutControls(CDataExchange* dx)
@@ -238,13 +228,19 @@ void CBrenvaltoDlg::ShowGpuSelection(int index)
     if (index < 0 || index > 3)
         return;
     for (int i = 0; i < 4; ++i)
-        SetPressed(GpuButtons[i], i == index);
+        GpuButtons[i].SetPressedState(i == index);
 }
 
 void CBrenvaltoDlg::OnGpuButton(int index)
 {
     if (index < 0 || index >= Device.GpuCount || index > 3)
         return;
+    // The fan timer follows the shown card's curve only: the card being left
+    // goes back to the driver, as at exit.
+    if (index != CurrentGpu) {
+        ReleaseCurveFans();
+        CurrentSegment = Fan2Segment = 0;
+    }
     CurrentGpu = index;
     Device.CurrentIndex = index;
     SelectGpu();
@@ -286,6 +282,10 @@ void CBrenvaltoDlg::SelectGpu()
 
     // Kind 0 ends here too: the lighting button released and disabled.
     OnTuningPanel();
+    // The new card shows its fan 1, and both fans follow its own curves.
+    ShownFan = 1;
+    ShowFanTabs(0);
+    LoadFanState(0);
     ApplyStoredFanSettings(0);
 }
 
@@ -303,8 +303,8 @@ void ShowPanelButtons(CBrenvaltoDlg& window, bool tuning, bool apply)
     MoveTo(window.PanelDefaultButton, apply ? kDefaultAtTuning : kDefaultAtLighting);
     if (window.PanelApplyButton.m_hWnd)
         window.PanelApplyButton.ShowWindow(apply ? SW_SHOW : SW_HIDE);
-    SetPressed(window.TuningButton, tuning);
-    SetPressed(window.LightingButton, !tuning);
+    window.TuningButton.SetPressedState(tuning);
+    window.LightingButton.SetPressedState(!tuning);
 }
 
 } // namespace

@@ -155,7 +155,11 @@ CLedEDlg::CLedEDlg(CWnd* mainWindow)
     MapCommand(IDC_LEDE_DEFAULT, BN_CLICKED, &CLedEDlg::OnDefault);
     MapCommand(IDC_LEDE_APPLY, BN_CLICKED, &CLedEDlg::OnApply);
     MapCommand(IDC_LEDE_RETURN, BN_CLICKED, [this] { ShowWindow(SW_HIDE); });
-    MapCommand(IDC_LEDE_MIN, BN_CLICKED, [this] { OnWindowCommand(IDC_MINIMIZE); });
+    // An owned window stays on screen when its owner hides: the page goes too.
+    MapCommand(IDC_LEDE_MIN, BN_CLICKED, [this] {
+        ShowWindow(SW_HIDE);
+        OnWindowCommand(IDC_MINIMIZE);
+    });
     MapCommand(IDC_LEDE_CLOSE, BN_CLICKED, [this] { OnWindowCommand(IDC_CLOSE); });
     SetSwallowEnterEscape(TRUE);
     ColourWindow.SetCompanion(this, this, ColorPickerViewHolder::PageE);
@@ -187,7 +191,9 @@ BOOL CLedEDlg::OnInitDialog()
     SetBackground();
     ActivateEasyMoveMode(TRUE);
     BuildPage();
-    ReadState(0);
+    // The card whose layout the page was given: GPU 0 at start-up, the new
+    // card when a GPU switch makes the page.
+    ReadState(Device ? Device->CurrentIndex : 0);
     ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
     if (LayoutType != 2)
         SetTimer(kPstateTimer, 1000);

@@ -56,6 +56,9 @@ public:
     void SetTransparency(int index, int enabled);
     void OpenAudioMeter();
     void SetBackground();
+    // Another card's board after a GPU switch: its layout type and
+    // sub-variant, the option box and the P-state watch that go with them.
+    void TakeLayout(int layoutType, int subVariant);
     void ReadState(int gpu);
     void SelectCard(int card);
     void OnDefault();

@@ -279,6 +279,25 @@ void CLedEDlg::SetBackground()
         ApplyLayoutPictures();
 }
 
+void CLedEDlg::TakeLayout(int layoutType, int subVariant)
+{
+    LayoutType = layoutType;
+    SubVariant = subVariant;
+    SyncLink();
+    // Boards before layout type 2 have no option; the others show it with
+    // their effect group.
+    if (LayoutType < 2)
+        OptionSwitch.ShowWindow(SW_HIDE);
+    ShowEffectGroup(m_extendedGroup);
+    // The new card's controller has not been told its P-state yet; layout
+    // type 2 is not watched.
+    Link.ForgetPstate();
+    if (LayoutType != 2)
+        SetTimer(kPstateTimer, 1000);
+    else
+        KillTimer(kPstateTimer);
+}
+
 void CLedEDlg::EnableLightingControls(bool enable)
 {
     Button* singles[] = {&FrontButton,  &LogoButton,   &RearButton,  &IdleButton,   &ActiveButton, &Mode0Button,

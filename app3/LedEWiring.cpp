@@ -5,15 +5,15 @@
 
 namespace {
 
-// The page with what the main window knows of the current board; its window
-// is made hidden on first use.
-CLedEDlg* EnsureLedEPage(CBrenvaltoDlg& main)
+// The page object with what the main window knows of the current board; its
+// window, once made, keeps what it was made with until a GPU switch.
+CLedEDlg* PreparedLedEPage(CBrenvaltoDlg& main)
 {
-    if (main.LedEDlg && main.LedEDlg->m_hWnd)
-        return main.LedEDlg;
     if (!main.LedEDlg)
         main.LedEDlg = new CLedEDlg(&main);
     CLedEDlg* page = main.LedEDlg;
+    if (page->m_hWnd)
+        return page;
     page->Device = &main.Device;
     page->LayoutType = main.LedELayout;
     page->SubVariant = main.LedESubVariant;
@@ -24,11 +24,30 @@ CLedEDlg* EnsureLedEPage(CBrenvaltoDlg& main)
     page->IapBoard = main.IapBoard;
     page->SetConfigPath(main.ProgramFolder + u"\\" + main.ConfigFile);
     page->SetTransparency(main.TransPercent, main.Transparence);
-    page->CreatePage();
+    return page;
+}
+
+// The page with its window, made hidden on first use.
+CLedEDlg* EnsureLedEPage(CBrenvaltoDlg& main)
+{
+    CLedEDlg* page = PreparedLedEPage(main);
+    if (!page->m_hWnd)
+        page->CreatePage();
     return page;
 }
 
 } // namespace
+
+// On a generation-E board the page's window exists from the start, hidden,
+// so that its P-state watch drives the controller's idle and active states
+// whether or not the page is ever opened.
+void CBrenvaltoDlg::CreateLedEPageHidden()
+{
+    CLedEDlg* page = PreparedLedEPage(*this);
+    page->OpenAudioMeter();
+    if (CurrentLightingKind == 4 && !page->m_hWnd)
+        page->CreatePage();
+}
 
 void CBrenvaltoDlg::OpenLedEPage()
 {
@@ -42,7 +61,9 @@ void CBrenvaltoDlg::OpenLedEPage()
 void CBrenvaltoDlg::RefreshLedEPage()
 {
     CLedEDlg* page = EnsureLedEPage(*this);
-    page->LayoutType = LedELayout;
+    page->ModelClass = GpuModelIndex;
+    page->IapBoard = IapBoard;
+    page->TakeLayout(LedELayout, LedESubVariant);
     if (page->SelectedCard != 2)
         page->SetBackground();
     if (NvLinkActive)

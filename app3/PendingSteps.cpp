@@ -24,5 +24,4 @@ void CBrenvaltoDlg::RefreshLedDPage() {}
 // The controller firmware check of a GPU switch; non-zero: an update
 // board, whose controller is not probed. None is recognised yet.
 int CBrenvaltoDlg::CheckIapBoard() { return 0; }
-void CBrenvaltoDlg::CreateLedEPageHidden() {}
 void CBrenvaltoDlg::ReadBiosSwitchState() {}

@@ -8,6 +8,7 @@
 #include "app3/BrenvaltoDlg.h"
 #include "app3/SettingsStore.h"
 #include "app3/remote/RemoteService.h"
+#include "gpu/GpuState.h"
 #include "gpu/ProfileFile.h"
 #include "res3/resource.h"
 #include "app3/BrenvaltoApp.h"
@@ -70,18 +71,24 @@ ProfileValues ValuesOf(const ProfileRecord& record)
     return values;
 }
 
-// Profile k (0..2) of gpu; false when there is no such profile or the file
-// cannot be read, so that nothing half-read is put into effect.
+// Profile k (0..2) of gpu; false when there is no such profile, its section
+// is missing or the file cannot be read, so that nothing half-read is put
+// into effect.
 bool ReadProfileValues(const CString& configFile, int gpu, int k, ProfileValues& values)
 {
     if (k < 0 || k > 2 || gpu < 0 || gpu >= kFanSettingsGpus)
         return false;
     ProfileRecord record = {};
-    record.SetSection(GpuSectionName(gpu, GpuSectionKind(int(GpuSectionKind::Profile1) + k)));
+    const std::u16string section = GpuSectionName(gpu, GpuSectionKind(int(GpuSectionKind::Profile1) + k));
+    record.SetSection(section);
     FillProfileKeys(record);
-    if (ProfileFile(configFile.Str()).ReadProfile(record) != 0)
+    // A section that is not there holds no profile: its zeros are no power
+    // limit or temperature target to send.
+    ProfileFile store(configFile.Str());
+    if (!store.HasSection(section) || store.ReadProfile(record) != 0)
         return false;
     values = ValuesOf(record);
+    BringIntoRanges(values.Fans);
     return true;
 }
 
@@ -286,7 +293,10 @@ void CBrenvaltoDlg::LoadProfile(int k, int n)
         StoreLedASettings(values.Led);
         LedAShowSettings();
     }
-    PostRemoteBroadcast(kLightingBroadcast, static_cast<uint32_t>(n));
+    // The phone counts GPUs as the records do.
+    const int record = n < Device.GpuCount ? GpuStateIndexOf(Device.GpuHandles[n]) : -1;
+    if (record >= 0)
+        PostRemoteBroadcast(kLightingBroadcast, static_cast<uint32_t>(record));
 }
 
 void CBrenvaltoDlg::SaveProfile(int k, int n, const uint8_t* request)
@@ -316,5 +326,14 @@ void CBrenvaltoDlg::SaveProfile(int k, int n, const uint8_t* request)
     ProfileValues stored = {};
     if (ReadProfileValues(ConfigFile, n, k, stored))
         memcpy(values.Fans.PointCurveValues, stored.Fans.PointCurveValues, sizeof values.Fans.PointCurveValues);
+    // Stored as a save from the window holds them: within the GPU's ranges.
+    BringIntoRanges(values.Fans);
+    if (AdvanceDlg) {
+        int32_t* panel = values.Panel;
+        const TunedValues tuned =
+            WithinRanges({panel[0], panel[1], panel[2], panel[3], panel[4], panel[5]}, AdvanceDlg->RangesOf(n));
+        const int32_t within[6] = {tuned.Core, tuned.Mem, tuned.Temp, tuned.Power, tuned.Volt, tuned.Display};
+        memcpy(panel, within, sizeof within);
+    }
     WriteProfileValues(ConfigFile, n, k, values);
 }

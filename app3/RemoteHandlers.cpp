@@ -6,6 +6,7 @@
 
 #include "app3/AdvanceDlg.h"
 #include "app3/BrenvaltoDlg.h"
+#include "gpu/DriverRanges.h"
 #include "gpu/GpuState.h"
 
 using namespace remote_id;
@@ -15,7 +16,6 @@ namespace {
 // The pause after a manual setting of fan 1, before the reply goes.
 constexpr DWORD kFanSettlePauseMs = 2000;
 constexpr uint32_t kKeyFileDevice = 0x1B82;
-constexpr int kMaxFanRow = 10;
 
 CBrenvaltoDlg* MainWindowOf(HWND window)
 {
@@ -418,8 +418,7 @@ int RemoteSetFanValue(const RemoteMessage& request, RemoteMessage& reply, HWND m
     if (!r.Valid() || (fan != 0 && fan != 1))
         return 1;
     const int32_t mode = static_cast<int32_t>(request.Get(fan == 0 ? 12 : 20));
-    int32_t speed = static_cast<int32_t>(request.Get(fan == 0 ? 16 : 24));
-    speed = speed < 0 ? 0 : speed > 100 ? 100 : speed;
+    const int speed = FanLevelWithin(static_cast<int32_t>(request.Get(fan == 0 ? 16 : 24)));
     GpuState& s = g_GpuStates[r.index];
     const WindowGpu w = WindowGpuOf(mainWindow, r);
     if (mode == 0) {
@@ -430,10 +429,13 @@ int RemoteSetFanValue(const RemoteMessage& request, RemoteMessage& reply, HWND m
         if (w)
             w.window->SetFanValue(w.gpu, 0, 0, 0);
     } else if (mode == 1) {
-        if (r.state.FanPathFlag == 0)
-            SetGpuCoolerLevel(s, nv::kCoolerPolicyManual, static_cast<uint32_t>(speed));
-        else
+        // The cooler levels drive one cooler, fan 1's: fan 2 has none to set.
+        if (r.state.FanPathFlag == 0) {
+            if (fan == 0)
+                SetGpuCoolerLevel(s, nv::kCoolerPolicyManual, static_cast<uint32_t>(speed));
+        } else {
             SetGpuFanCoolersLevel(s, static_cast<uint32_t>(speed), static_cast<uint32_t>(fan + 1));
+        }
         if (fan == 0)
             RequestReplyPause(kFanSettlePauseMs);
         if (w)
@@ -461,13 +463,11 @@ int RemoteSetFanCurve(const RemoteMessage& request, RemoteMessage& reply, HWND m
     const int32_t fan = static_cast<int32_t>(request.Get(52));
     const WindowGpu w = WindowGpuOf(mainWindow, r);
     if (!w || (fan != 0 && fan != 1))
-        return 1;
+        return kReplyWithoutBroadcast;
     CBrenvaltoDlg& window = *w.window;
     FanCurvePoint* points = FanPoints(window.GpuFanSettings[w.gpu], fan);
     for (int k = 0; k < kFanCurvePointCount; ++k) {
-        // A row outside the editor's grid is no level of a step curve.
-        const int32_t row = static_cast<int32_t>(request.Get(12 + 4 * k));
-        points[k].Row = row < 0 ? 0 : row > kMaxFanRow ? kMaxFanRow : row;
+        points[k].Row = CurveRowWithin(static_cast<int32_t>(request.Get(12 + 4 * k)));
         points[k].Valid = 1;
     }
     if (!w.IsCurrent())

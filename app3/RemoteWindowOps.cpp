@@ -20,11 +20,15 @@ void CBrenvaltoDlg::SetFanValue(int gpu, int speed, int mode, int fan)
     }
     if (gpu != CurrentGpu)
         return;
+    // The cooler levels drive one cooler, fan 1's: fan 2's setting is kept
+    // for fan 2 and drives nothing.
+    if (mode == 1 && fan == 1 && FanInterface != 1)
+        return;
 
     // The fan keys are saved and applied from the working state of the shown
     // fan: the phone's fan is brought to the front and its setting becomes
-    // that state. A one-fan board drives its only fan whichever was named.
-    const bool second = mode == 1 && fan == 1 && FanInterface == 1;
+    // that state.
+    const bool second = mode == 1 && fan == 1;
     if (FanInterface == 1 && mode == 1 && ShownFan != fan + 1)
         SelectFan(fan + 1);
     FanMode = mode;

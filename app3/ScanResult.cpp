@@ -1,4 +1,5 @@
 #include "app3/ScanResult.h"
+#include "gpu/DriverRanges.h"
 
 #include <algorithm>
 
@@ -135,7 +136,7 @@ std::vector<VfPointWrite> PlanVfWrites(const ScanResult& result, int lastPoint, 
         for (const Span& span : spans) {
             if (span.first > span.last || point < span.first || point > span.last || span.minimum > span.maximum)
                 continue;
-            writes.push_back({point, std::clamp(result.Values[point], span.minimum, span.maximum)});
+            writes.push_back({point, WithinInt32(WithinRange(result.Values[point], span.minimum, span.maximum))});
             break;
         }
     }

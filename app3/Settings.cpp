@@ -2,6 +2,7 @@
 // configuration file: board classification, the settings load with the
 // first-run defaults, and the fan settings every GPU starts with.
 #include <cstring>
+#include <memory>
 
 #include "app3/BoardClassification.h"
 #include "app3/BrenvaltoApp.h"
@@ -38,6 +39,26 @@ int CBrenvaltoDlg::ReadFanCoolerCount()
         return -1;
     Device.LastStatus = nv::NvPriv_GPU_GetFanCoolersInfo(Device.GpuHandles[Device.CurrentIndex], info);
     return Device.LastStatus == nv::NVAPI_OK ? static_cast<int>(info->count) : -1;
+}
+
+int CBrenvaltoDlg::FanInterfaceOf(int gpu, int* twoFans)
+{
+    uint16_t vendor = 0, device = 0, subVendor = 0, subDevice = 0;
+    Device.GetPciIds(gpu, &vendor, &device, &subVendor, &subDevice);
+    const BoardFlags flags = ClassifyBoard(vendor, device, subVendor, subDevice, [&] {
+        if (gpu < 0 || gpu >= Device.GpuCount)
+            return -1;
+        // The device's own record is the shown GPU's.
+        auto info = std::make_unique<nv::NvFanCoolersInfo>();
+        *info = {};
+        info->version = nv::kFanCoolersInfoVer1;
+        return nv::NvPriv_GPU_GetFanCoolersInfo(Device.GpuHandles[gpu], info.get()) == nv::NVAPI_OK
+                   ? static_cast<int>(info->count)
+                   : -1;
+    });
+    if (twoFans)
+        *twoFans = flags.TwoFans;
+    return flags.FanInterface;
 }
 
 void CBrenvaltoDlg::LoadSettings()

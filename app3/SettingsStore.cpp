@@ -191,6 +191,7 @@ void LoadStartupFanSettings(const ProfileFile& store, int gpuCount, int currentG
         store.ReadProfile(record);
         FanKeysFromNumbers(record.Number, fans[gpu]);
         PointCurveFromNumbers(record.Number, fans[gpu]);
+        BringIntoRanges(fans[gpu]);
     }
     // The working point curve is the shown GPU's, not the last one read.
     if (currentGpu < 0 || currentGpu >= std::min(gpuCount, kFanSettingsGpus))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gpu/DisplayConfig.h"
+#include "gpu/DriverRanges.h"
 #include "gpu/NvGpuDevice.h"
 #include "nvapi/NvApi.h"
 
@@ -33,25 +34,18 @@ void Zero(Record& r, NvU32 version)
 
 NvU32 Bounded(NvU32 count, int limit) { return count > static_cast<NvU32>(limit) ? limit : count; }
 
-// A value from the network kept within the range the card reported (the
-// minimum when the range is inverted).
+// A value from the network kept within the range the card reported.
 template <typename T>
 T Within(T value, T minimum, T maximum)
 {
-    if (value > maximum)
-        value = maximum;
-    return value < minimum ? minimum : value;
+    return static_cast<T>(WithinRange(value, minimum, maximum));
 }
 
-// Power and thermal targets have no harmless fallback: without a range read
-// from the card, nothing is sent.
 template <typename T>
 bool HasRange(T minimum, T maximum)
 {
-    return maximum > 0 && minimum <= maximum;
+    return IsReportedRange(minimum, maximum);
 }
-
-constexpr uint32_t kMaxFanLevel = 100;
 
 // 1/256 degree to degrees, half away from zero.
 int32_t Degrees(int32_t value) { return static_cast<int32_t>(std::lround(value / 256.0)); }
@@ -146,32 +140,40 @@ void ReadClocks(const GpuState& s, NvU32 type, uint32_t& graphics, uint32_t& mem
     memory = f.domains[kClockMemory].frequencyKhz;
 }
 
-// The power-policy status with the policy ids of the information record.
+// The power-policy status with the policy ids of the information record;
+// without that record, entry 0 of policy 0, the one the limit comes from.
+// The status is read either way: the limit does not wait for the ranges.
 NvStatus ReadPowerStatus(const GpuState& s, NvPowerPoliciesInfo& info, NvPowerPoliciesStatus& status)
 {
     Zero(info, kPowerPoliciesInfoVer2);
     Zero(status, kPowerPoliciesStatusVer2);
-    NvStatus result = NvPriv_GPU_GetPowerPoliciesInfo(s.Handle, &info);
-    status.count = Bounded(info.count, kMaxPolicies);
-    for (NvU32 i = 0; i < status.count; ++i)
-        status.entries[i].policyId = info.entries[i].policyId;
-    if (result == NVAPI_OK)
-        result = NvPriv_GPU_GetPowerPoliciesStatus(s.Handle, &status);
-    return result;
+    if (NvPriv_GPU_GetPowerPoliciesInfo(s.Handle, &info) == NVAPI_OK) {
+        status.count = Bounded(info.count, kMaxPolicies);
+        for (NvU32 i = 0; i < status.count; ++i)
+            status.entries[i].policyId = info.entries[i].policyId;
+    } else {
+        Zero(info, kPowerPoliciesInfoVer2);
+        status.count = 1;
+    }
+    return NvPriv_GPU_GetPowerPoliciesStatus(s.Handle, &status);
 }
 
-// The thermal-policy status with the controllers of the information record.
+// The thermal-policy status with the controllers of the information record;
+// without that record, one entry of the GPU's controller.
 NvStatus ReadThermalStatus(const GpuState& s, NvThermalPoliciesInfo& info, NvThermalPoliciesStatus& status)
 {
     Zero(info, kThermalPoliciesInfoVer3);
     Zero(status, kThermalPoliciesStatusVer3);
-    NvStatus result = NvPriv_GPU_GetThermalPoliciesInfo(s.Handle, &info);
-    status.count = Bounded(info.count, kMaxPolicies);
-    for (NvU32 i = 0; i < status.count; ++i)
-        status.entries[i].controller = info.entries[i].controller;
-    if (result == NVAPI_OK)
-        result = NvPriv_GPU_GetThermalPoliciesStatus(s.Handle, &status);
-    return result;
+    if (NvPriv_GPU_GetThermalPoliciesInfo(s.Handle, &info) == NVAPI_OK) {
+        status.count = Bounded(info.count, kMaxPolicies);
+        for (NvU32 i = 0; i < status.count; ++i)
+            status.entries[i].controller = info.entries[i].controller;
+    } else {
+        Zero(info, kThermalPoliciesInfoVer3);
+        status.count = 1;
+        status.entries[0].controller = kThermalControllerGpu;
+    }
+    return NvPriv_GPU_GetThermalPoliciesStatus(s.Handle, &status);
 }
 
 } // namespace
@@ -579,7 +581,7 @@ void StartGpuPollThread()
 NvStatus SetGpuCoolerLevel(GpuState& s, uint32_t policy, uint32_t level)
 {
     CScopedLock lock(GpuStateLock);
-    level = Within(level, 0u, kMaxFanLevel);
+    level = static_cast<uint32_t>(FanLevelWithin(level));
     NvCoolerLevels20 r;
     Zero(r, kCoolerLevelsVer1);
     r.coolers[0].level = level;
@@ -606,7 +608,7 @@ NvStatus RestoreGpuFanCoolers(GpuState& s)
 NvStatus SetGpuFanCoolersLevel(GpuState& s, uint32_t level, uint32_t fan)
 {
     CScopedLock lock(GpuStateLock);
-    level = Within(level, 0u, kMaxFanLevel);
+    level = static_cast<uint32_t>(FanLevelWithin(level));
     NvFanCoolersControl r;
     Zero(r, kFanCoolersControlVer1);
     r.count = 1;
@@ -689,6 +691,15 @@ NvStatus SetGpuPixelClock(GpuState& s, uint32_t pixelClock)
     if (status == NVAPI_OK)
         s.PixelClock = pixelClock;
     return status;
+}
+
+int GpuStateIndexOf(NvPhysicalGpuHandle handle)
+{
+    CScopedLock lock(GpuStateLock);
+    for (int i = 0; i < g_GpuStateCount; ++i)
+        if (handle && g_GpuStates[i].Handle == handle)
+            return i;
+    return -1;
 }
 
 // ---- names ----

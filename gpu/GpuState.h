@@ -101,5 +101,8 @@ nv::NvStatus SetGpuPowerLimit(GpuState& state, uint32_t value);
 nv::NvStatus SetGpuThermalLimit(GpuState& state, int32_t degrees);
 nv::NvStatus SetGpuPixelClock(GpuState& state, uint32_t pixelClock);
 
+// The record that holds the GPU of this handle, -1 for none.
+int GpuStateIndexOf(nv::NvPhysicalGpuHandle handle);
+
 const char* MemoryTypeName(uint32_t value);
 const char* MemoryMakerName(uint32_t value);

@@ -78,8 +78,6 @@ std::u16string DecimalText(int32_t value)
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-// A value counts only when all of it, blanks aside, is a decimal int32 with
-// an optional sign; anything else is damage and gets the default.
 std::u16string Trimmed(const std::u16string& text)
 {
     size_t begin = 0, end = text.size();
@@ -90,29 +88,24 @@ std::u16string Trimmed(const std::u16string& text)
     return text.substr(begin, end - begin);
 }
 
-bool ParseDecimal(const std::u16string& raw, int32_t& value)
+// A value's number as C's text-to-integer conversion reads it: leading
+// blanks, an optional sign, the digits up to the first other character (so
+// "1 ;note" is 1); no digits give 0. Beyond int32 it stays at its end.
+int32_t DecimalOf(const std::u16string& text)
 {
-    const std::u16string text = Trimmed(raw);
-    size_t i = 0, end = text.size();
+    size_t i = 0;
+    while (i < text.size() && (IsBlank(text[i]) || text[i] == u'\r' || text[i] == u'\n'))
+        ++i;
     bool negative = false;
-    if (i < end && (text[i] == u'-' || text[i] == u'+'))
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
         negative = text[i++] == u'-';
-    if (i == end)
-        return false;
     int64_t v = 0;
-    for (; i < end; ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return false;
-        v = v * 10 + (text[i] - u'0');
-        if (v > int64_t(INT32_MAX) + 1)
-            return false;
-    }
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        if (v <= int64_t(INT32_MAX) + 1)
+            v = v * 10 + (text[i] - u'0');
     if (negative)
         v = -v;
-    if (v > INT32_MAX || v < INT32_MIN)
-        return false;
-    value = static_cast<int32_t>(v);
-    return true;
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
 bool IsFullPath(const std::u16string& name)
@@ -158,13 +151,12 @@ bool WriteKey(const std::u16string& path, const std::u16string& section, const s
     return WriteText(path, section, key, text);
 }
 
+// A missing key reads as the fallback text.
 int32_t ReadKey(const std::u16string& path, const std::u16string& section, const std::u16string& key,
-                const char16_t* fallback, int32_t fallbackNumber, char16_t (&text)[kProfileTextSize])
+                const char16_t* fallback, char16_t (&text)[kProfileTextSize])
 {
     GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback, text, kProfileTextSize, path.c_str());
-    int32_t number = fallbackNumber;
-    ParseDecimal(FieldText(text), number);
-    return number;
+    return DecimalOf(FieldText(text));
 }
 
 // The "key=value" lines of one section, read with one call: a call per key
@@ -198,7 +190,7 @@ bool SameKey(const std::u16string& a, const std::u16string& b)
 // value without blanks around it nor the quotes that enclose it, cut to the
 // field; the fallback when no line has the key. Its number as ReadKey's.
 int32_t LookUpKey(const std::vector<std::u16string>& lines, const std::u16string& key, const char16_t* fallback,
-                  int32_t fallbackNumber, char16_t (&text)[kProfileTextSize])
+                  char16_t (&text)[kProfileTextSize])
 {
     SetField(text, fallback);
     for (const std::u16string& line : lines) {
@@ -211,9 +203,7 @@ int32_t LookUpKey(const std::vector<std::u16string>& lines, const std::u16string
         SetField(text, value);
         break;
     }
-    int32_t number = fallbackNumber;
-    ParseDecimal(FieldText(text), number);
-    return number;
+    return DecimalOf(FieldText(text));
 }
 
 } // namespace
@@ -387,7 +377,7 @@ void ReadSlots(const std::u16string& path, Record& record, const int (&order)[N]
         std::u16string key = FieldText(record.Key[slot]);
         if (key.empty())
             continue;
-        record.Number[slot] = LookUpKey(lines, key, u"0", 0, record.ValueText[slot]);
+        record.Number[slot] = LookUpKey(lines, key, u"0", record.ValueText[slot]);
     }
 }
 
@@ -460,7 +450,7 @@ int ProfileFile::ReadProfile(ProfileRecord2& record) const
 int ProfileFile::ReadEntry(ProfileEntry& entry) const
 {
     return ReadFrom(*this, [&](const std::u16string& path) {
-        entry.Number = ReadKey(path, FieldText(entry.Section), FieldText(entry.Key), u"99", 99, entry.ValueText);
+        entry.Number = ReadKey(path, FieldText(entry.Section), FieldText(entry.Key), u"99", entry.ValueText);
     });
 }
 
@@ -474,7 +464,14 @@ int ProfileFile::ReadEntries(ProfileEntry* entries, size_t count) const
             auto found = sections.find(section);
             if (found == sections.end())
                 found = sections.emplace(section, SectionLines(path, section)).first;
-            entry.Number = LookUpKey(found->second, FieldText(entry.Key), u"99", 99, entry.ValueText);
+            entry.Number = LookUpKey(found->second, FieldText(entry.Key), u"99", entry.ValueText);
         }
     });
+}
+
+bool ProfileFile::HasSection(const std::u16string& section) const
+{
+    bool found = false;
+    ReadFrom(*this, [&](const std::u16string& path) { found = !SectionLines(path, section).empty(); });
+    return found;
 }

@@ -149,14 +149,18 @@ public:
     int WriteEntryDecimal(const ProfileEntry& entry);
 
     // A missing file returns 1 and leaves the caller's record as it was. A
-    // missing key, or one whose text is not a decimal int32, reads as the
-    // default: 0 for a record, 99 for a single entry; ValueText keeps the
+    // missing key reads as the default: 0 for a record, 99 for a single
+    // entry. A value's number is its leading decimal number, as C's
+    // text-to-integer conversion reads it (no digits: 0); ValueText keeps the
     // text as read.
     int ReadProfile(ProfileRecord& record) const;
     int ReadProfile(ProfileRecord2& record) const;
     int ReadEntry(ProfileEntry& entry) const;
     // Reads each entry as ReadEntry does, looking at each section once.
     int ReadEntries(ProfileEntry* entries, size_t count) const;
+    // Whether the file holds the section with at least one key; false when
+    // the file cannot be read.
+    bool HasSection(const std::u16string& section) const;
 
     // The file's full path; 1 when it is 256 characters or longer, or the
     // program's folder cannot be found.

@@ -128,9 +128,10 @@ bool LedELink::SendBlock(const LedEFrame& frame)
     for (int attempt = 0; attempt < kLedEConfirmTries; ++attempt) {
         uint8_t reply[kConfirmReplySize] = {};
         SendCountedFrame(frame);
-        bus_.Write(-1, Mcu, 0, 0, &kConfirmCommand, 1);
+        // The card that got the frame confirms it.
+        bus_.Write(FrameGpu(), Mcu, 0, 0, &kConfirmCommand, 1);
         bus_.Pause(50);
-        bus_.Read(-1, Mcu, kFrameRegister, 1, reply, sizeof reply);
+        bus_.Read(FrameGpu(), Mcu, kFrameRegister, 1, reply, sizeof reply);
         EchoedSequence = BigEndian32(reply + 1);
         if (reply[5] == 1 && EchoedSequence == Sequence)
             return true;

@@ -83,6 +83,13 @@ void Button::SetToggled(int toggled)
     if (m_hWnd) Invalidate();
 }
 
+void Button::SetPressedState(int pressed)
+{
+    if (!m_hWnd) return;
+    SendMessage(BM_SETSTATE, pressed ? TRUE : FALSE, 0);
+    if (m_toggleOnPress) SetToggled(pressed ? 1 : 0);
+}
+
 void Button::SetDisabledLook(int disabled)
 {
     m_disabledLook = disabled;

@@ -63,6 +63,9 @@ public:
                          const std::u16string& hover, const std::u16string& region = std::u16string());
     // Sets the toggled state and clears the disabled look.
     void SetToggled(int toggled);
+    // Shows the button pressed or released (BM_SETSTATE); one that toggles
+    // on press takes the toggled look alike, so no earlier press lingers.
+    void SetPressedState(int pressed);
     int GetToggled() const { return m_toggled; }
     // 1: every press flips the toggled state.
     void SetToggleOnPress(int on) { m_toggleOnPress = on; }

@@ -11,7 +11,7 @@
 
 std::list<RemoteSession*> g_RemoteSessions;
 CRITICAL_SECTION g_RemoteSessionLock;
-DWORD g_BroadcastThreadId;
+std::atomic<DWORD> g_BroadcastThreadId{0};
 
 namespace {
 struct SessionLockInit {
@@ -202,9 +202,11 @@ void CommandLoop(RemoteSession* s)
             continue;
         if (request.Magic() != RemoteMagic) continue;
         const RemoteCommandEntry* row = FindRemoteCommand(config.commands, request.Command());
-        if (!RunHandler(s->owner, row->handler, request, reply)) continue;
+        const int answer = RunHandler(s->owner, row->handler, request, reply);
+        if (!answer) continue;
         bool sent = SendToSession(s, reply);
-        if (row->broadcastId != 0) PostRemoteBroadcast(row->broadcastId, request.GpuIndex());
+        if (row->broadcastId != 0 && answer != kReplyWithoutBroadcast)
+            PostRemoteBroadcast(row->broadcastId, request.GpuIndex());
         if (!sent) return;
     }
 }
@@ -421,13 +423,14 @@ DWORD WINAPI BroadcastThread(void* param)
 
 void PostRemoteBroadcast(uint32_t messageId, uint32_t gpuIndex)
 {
-    if (messageId == 0 || g_BroadcastThreadId == 0) return;
+    const DWORD thread = g_BroadcastThreadId;
+    if (messageId == 0 || thread == 0) return;
     bool connected;
     {
         ListLock lock;
         connected = !g_RemoteSessions.empty();
     }
-    if (connected) PostThreadMessageW(g_BroadcastThreadId, messageId, gpuIndex, 0);
+    if (connected) PostThreadMessageW(thread, messageId, gpuIndex, 0);
 }
 
 int StartRemoteService(RemoteDispatcher& dispatcher)
@@ -476,8 +479,10 @@ int StartRemoteService(const RemoteServiceConfig& config)
     }
     // The thread's queue exists before anyone may post to it.
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    g_Service.broadcastThread = StartThread(BroadcastThread, ready, &g_BroadcastThreadId);
+    DWORD broadcastId = 0;
+    g_Service.broadcastThread = StartThread(BroadcastThread, ready, &broadcastId);
     if (g_Service.broadcastThread) WaitForSingleObject(ready, kStopWaitMs);
+    g_BroadcastThreadId = broadcastId;
     CloseHandle(ready);
     return result;
 }

@@ -2,6 +2,7 @@
 // thread per connection, and the broadcast thread. Command handlers run on
 // the main window's user-interface thread through a RemoteDispatcher.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -11,8 +12,10 @@
 #include "app3/remote/RemoteProtocol.h"
 
 // handler(request, reply, main window): fills reply (zeroed before the call)
-// and returns non-zero when it is to be sent.
+// and returns non-zero when it is to be sent; kReplyWithoutBroadcast sends it
+// without the row's broadcast (the request changed nothing to tell).
 using RemoteHandler = int (*)(const RemoteMessage& request, RemoteMessage& reply, HWND mainWindow);
+constexpr int kReplyWithoutBroadcast = 2;
 
 // A command table ends with a row of id 0 whose handler returns 0.
 struct RemoteCommandEntry {
@@ -83,7 +86,8 @@ struct RemoteSession {
 
 extern std::list<RemoteSession*> g_RemoteSessions;
 extern CRITICAL_SECTION g_RemoteSessionLock;
-extern DWORD g_BroadcastThreadId;
+// Set by the service's starter thread, read by every thread that posts.
+extern std::atomic<DWORD> g_BroadcastThreadId;
 
 // The program's start-up (main window steps 33 to 35): open_private_key,
 // StartWinsock, BuildInterfaceTable, then the discovery and server threads

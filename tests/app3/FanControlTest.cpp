@@ -167,40 +167,159 @@ TEST(FanControl, EachFanFollowsItsOwnCurve)
     EXPECT_EQ(seen.back(), "2:0:0");
 }
 
-// The driver's own curve: fan 1's stored points (50 % at 50 degrees among
-// them) are written once at start in the driver's words. Without the fans'
-// maximum speed (its read fails) the percents still go out, with no RPM,
-// and nothing divides by the missing maximum.
+namespace {
+
+// A GPU section with fan 1 on the driver's own curve: 50 % at 50 degrees
+// among its three points.
+std::string PointCurveSection(int gpu)
+{
+    return "[GPU_" + std::to_string(gpu) + "_Default]\r\n"
+           "Fan1Mode=2\r\nFan1Speed=0\r\nFan2Mode=0\r\nFan2Speed=0\r\n"
+           "FanPointTj0=45\r\nFanPointRpm0=161\r\nFanPointTj1=106\r\nFanPointRpm1=107\r\n"
+           "FanPointTj2=159\r\nFanPointRpm2=43\r\n";
+}
+
+// The points of every fan-curve write from line `from` on, with the
+// journal's GPU.
+std::vector<std::string> CurveWrites(const AppUnderTest& app, size_t from = 0)
+{
+    std::vector<std::string> writes;
+    for (const auto& line : Calls(app, "NvPriv_GPU_SetFanCurve", from)) {
+        size_t at = line.find("\"points\":\"");
+        if (at != std::string::npos)
+            writes.push_back(std::to_string(Field(line, "gpu")) + ":" +
+                             line.substr(at + 10, line.find('"', at + 10) - at - 10));
+    }
+    return writes;
+}
+
+} // namespace
+
+// The driver's own curve: fan 1's stored points are written once at start in
+// the driver's words. Without the fans' maximum speed (its read fails) no
+// point has an RPM: the driver keeps the curve it has.
 TEST(FanControl, PointCurveIsWrittenToTheDriver)
 {
     struct Case {
         const char* what;
         const char* extra;
-        const char* points;
+        std::vector<std::string> writes;
     };
     const Case cases[] = {
-        {"maximum known", "", "5376:16384:750,12800:32768:1500,19200:52428:2400"},
-        {"maximum unknown", "status.NvPriv_GPU_GetFanCoolersInfo = -5\n", "5376:16384:0,12800:32768:0,19200:52428:0"},
+        {"maximum known", "", {"0:5376:16384:750,12800:32768:1500,19200:52428:2400"}},
+        {"maximum unknown", "status.NvPriv_GPU_GetFanCoolersInfo = -5\n", {}},
     };
-    std::string config = ProgramSection() + "[GPU_0_Default]\r\n"
-                         "Fan1Mode=2\r\nFan1Speed=0\r\nFan2Mode=0\r\nFan2Speed=0\r\n"
-                         "FanPointTj0=45\r\nFanPointRpm0=161\r\nFanPointTj1=106\r\nFanPointRpm1=107\r\n"
-                         "FanPointTj2=159\r\nFanPointRpm2=43\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AppUnderTest app;
         HWND main = StartWith(app, std::string("[gpu]\npci.device = 0x2204\nfans = 2\nfans.curve = 1\n") + c.extra,
-                              u"Brenvalto_DID2204.cfg", config);
+                              u"Brenvalto_DID2204.cfg", ProgramSection() + PointCurveSection(0));
         ASSERT_NE(nullptr, main);
         Pump(1000);
-        std::vector<std::string> writes;
-        for (const auto& line : app.JournalLines())
-            if (line.find("\"fn\":\"NvPriv_GPU_SetFanCurve\"") != std::string::npos) {
-                size_t at = line.find("\"points\":\"");
-                if (at != std::string::npos)
-                    writes.push_back(line.substr(at + 10, line.find('"', at + 10) - at - 10));
-            }
-        EXPECT_EQ(writes, std::vector<std::string>{c.points});
+        EXPECT_EQ(c.writes, CurveWrites(app));
         CloseNormally(app, main);
     }
+}
+
+// A switch to a card whose fans' maximum cannot be read: the card left
+// behind lends it none of its own.
+TEST(FanControl, PointCurveOfTheNextCardTakesNoMaximumOfTheLast)
+{
+    const std::string card = "pci.device = 0x2204\nfans = 2\nfans.curve = 1\n";
+    AppUnderTest app;
+    // Device GPU 0 is the last card of the scenario.
+    HWND main = StartWith(app, "[gpu]\n" + card + "status.NvPriv_GPU_GetFanCoolersInfo = -5\n[gpu]\n" + card,
+                          u"Brenvalto_DID2204.cfg",
+                          ProgramSection() + PointCurveSection(0) + PointCurveSection(1));
+    ASSERT_NE(nullptr, main);
+    Pump(1000);
+    ASSERT_EQ(std::vector<std::string>{"1:5376:16384:750,12800:32768:1500,19200:52428:2400"}, CurveWrites(app));
+    const size_t before = app.JournalLines().size();
+    PressButton(main, IDC_GPU1);
+    // The switch is done when the fan timer reads the new card's fans again
+    // (its limits are read once during the switch).
+    auto statusReads = [&] {
+        size_t n = 0;
+        for (const auto& line : Calls(app, "NvPriv_GPU_GetFanCoolersStatus", before))
+            n += Field(line, "gpu") == 0;
+        return n;
+    };
+    for (DWORD start = GetTickCount(); statusReads() < 3 && GetTickCount() - start < kWindowWait;)
+        Pump(100);
+    ASSERT_GE(statusReads(), 3u);
+    EXPECT_EQ(std::vector<std::string>{}, CurveWrites(app, before));
+    CloseNormally(app, main);
+}
+
+namespace {
+
+// What a control shows: its pixels as painted, read from its top-level
+// window's surface (the one that holds what its children draw).
+std::vector<uint32_t> Look(HWND control)
+{
+    HWND window = GetAncestor(control, GA_ROOT);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r, outer;
+    GetWindowRect(control, &r);
+    GetWindowRect(window, &outer);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC source = GetWindowDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, source, r.left - outer.left, r.top - outer.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, source);
+    return pixels;
+}
+
+void Click(HWND control)
+{
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+} // namespace
+
+// The fan-mode buttons pressed with the mouse: after Manual and then Auto,
+// Auto looks as the active mode did at start and Manual as it did then, not
+// as a press that went before.
+TEST(FanControl, ModeButtonsShowOneActiveMode)
+{
+    AppUnderTest app;
+    HWND main = StartWith(app, "[gpu]\npci.device = 0x1B06\n", kConfig, FanConfig(0, 50));
+    ASSERT_NE(nullptr, main);
+    Pump(800);
+    HWND automatic = GetDlgItem(main, IDC_FAN_AUTO), manual = GetDlgItem(main, IDC_FAN_MANUAL);
+    const std::vector<uint32_t> autoAtStart = Look(automatic), manualAtStart = Look(manual);
+    ASSERT_NE(autoAtStart, manualAtStart) << "the active mode does not look active";
+
+    Click(manual);
+    std::string file;
+    for (int waited = 0; waited < 5000 && KeyValue(file, "GPU_0_Default", "Fan1Mode") != "1"; waited += 100) {
+        Pump(100);
+        file = app.ReadFile(kConfig);
+    }
+    ASSERT_EQ("1", KeyValue(file, "GPU_0_Default", "Fan1Mode"));
+    Click(automatic);
+    for (int waited = 0; waited < 5000 && KeyValue(file, "GPU_0_Default", "Fan1Mode") != "0"; waited += 100) {
+        Pump(100);
+        file = app.ReadFile(kConfig);
+    }
+    ASSERT_EQ("0", KeyValue(file, "GPU_0_Default", "Fan1Mode"));
+    Pump(300);
+    SaveWindowPicture(main, "brenvalto3-fan-mode-buttons");
+    EXPECT_EQ(autoAtStart, Look(automatic));
+    EXPECT_EQ(manualAtStart, Look(manual)) << "Manual kept the look of its press";
+    CloseNormally(app, main);
 }

@@ -1,11 +1,13 @@
 // The main window's layout, its pictures and the switch to another GPU, in
 // the real program against the simulated driver.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app3/ButtonImages.h"
 #include "res3/advance_ids.h"
 #include "res3/resource.h"
+#include "res3/widgets_ids.h"
 #include "tests/app3/AppHarness.h"
 #include "tests/support/Gtest.h"
 #include "tests/support/Screens.h"
@@ -238,5 +240,128 @@ TEST(MainLayout, SwitchToTheSecondGpuTakesThatCardsValues)
     }
     EXPECT_EQ(70, level);
     SaveWindowPicture(main, "brenvalto3-second-gpu");
+    CloseNormally(app, main);
+}
+
+namespace {
+
+// Two tuning cards on cooler levels: the start card (handle 0, the last of
+// the scenario) with graphics offsets up to +500 MHz, the other at +800 of
+// up to +1000.
+std::string TuningCards()
+{
+    const std::string from = "pstate.0.clock.0.delta = 0, -200000, 1000000";
+    std::string start = kTuningCardScenario, other = kTuningCardScenario;
+    other.replace(other.find(from), from.size(), "pstate.0.clock.0.delta = 800000, -200000, 1000000");
+    start.replace(start.find(from), from.size(), "pstate.0.clock.0.delta = 0, -200000, 500000");
+    return other + "thermal.temperature = 45\n" + start + "thermal.temperature = 45\n";
+}
+
+// A fan section: fan 1 on the straight step curve, fan 2's ten points from
+// column(k) and row(k).
+std::string FanSection(int gpu, int mode1, int speed1, int mode2, int (*column)(int), int (*row)(int))
+{
+    std::string text = "[GPU_" + std::to_string(gpu) + "_Default]\r\nFan1Mode=" + std::to_string(mode1) +
+                       "\r\nFan1Speed=" + std::to_string(speed1) + "\r\nFan2Mode=" + std::to_string(mode2) +
+                       "\r\nFan2Speed=0\r\n";
+    for (int k = 0; k < 10; ++k) {
+        text += "FanSpeedX" + std::to_string(k) + "=" + std::to_string(k + 1) + "\r\n";
+        text += "FanSpeedY" + std::to_string(k) + "=" + std::to_string(9 - k) + "\r\n";
+        text += "FanSpeedX" + std::to_string(k + 10) + "=" + std::to_string(column(k)) + "\r\n";
+        text += "FanSpeedY" + std::to_string(k + 10) + "=" + std::to_string(row(k)) + "\r\n";
+    }
+    return text;
+}
+
+// The per-fan sets (cooler:level:mode) of the journal's GPU from line from.
+std::vector<std::string> FanSets(const AppUnderTest& app, int gpu, size_t from)
+{
+    std::vector<std::string> out;
+    for (const auto& line : Calls(app, "NvAPI_GPU_ClientFanCoolersSetControl", from)) {
+        size_t at = line.find("\"entries\":\"");
+        if (Field(line, "gpu") == gpu && at != std::string::npos)
+            out.push_back(line.substr(at + 11, line.find('"', at + 11) - at - 11));
+    }
+    return out;
+}
+
+bool Holds(const std::vector<std::string>& sets, const std::string& set)
+{
+    return std::find(sets.begin(), sets.end(), set) != sets.end();
+}
+
+} // namespace
+
+// The switch to a card with a wider offset range: the panel takes the new
+// range before the new offset, so +800 stays +800 on screen and on Apply;
+// the card left behind, whose fan was following the step curve, goes back
+// to the driver.
+TEST(MainLayout, SwitchTakesTheNewRangesFirstAndReleasesTheCurveOfTheCardLeft)
+{
+    AppUnderTest app;
+    HWND main = StartWith(app, TuningCards(), kTuningCardConfig,
+                          ProgramSection() + FanKeys("GPU_0_Default", 2, 0) +
+                              FanKeys("GPU_1_Default", 0, 0));
+    ASSERT_NE(nullptr, main);
+    HWND panel = FindPanel(main);
+    ASSERT_NE(nullptr, panel);
+    // The start card's fan follows its curve (50 % at 45 degrees).
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_SetCoolerLevels", 1, 0));
+
+    size_t before = JournalSize(app);
+    PressButton(main, IDC_GPU1);
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_GPU_EDIT, u"800"));
+    bool released = false;
+    for (const auto& line : Calls(app, "NvAPI_GPU_SetCoolerLevels", before))
+        released = released || (Field(line, "gpu") == 1 && Field(line, "policy") == 0x20);
+    EXPECT_TRUE(released) << "the card left behind keeps the curve's last level";
+
+    before = JournalSize(app);
+    PressButton(main, IDC_PANEL_APPLY);
+    HWND question = app.WaitMessageBox(
+        u"The new settings may cause your system to be unstable.Do you want to continue?", kWindowWait);
+    ASSERT_NE(nullptr, question);
+    PressButton(question, IDC_MSG_OK);
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_SetPstates20", 1, before));
+    const std::string set = Calls(app, "NvAPI_GPU_SetPstates20", before)[0];
+    EXPECT_EQ(0, Field(set, "gpu"));
+    EXPECT_NE(std::string::npos, set.find("c0=800000")) << set;
+    CloseNormally(app, main);
+}
+
+// Two two-fan cards with fan 2 on curves of their own. With fan 2 shown at
+// the switch, the new card's fan 1 (manual 60 %) is not sent to its fan 2
+// nor saved over fan 2's keys, and its fan 2 follows its own curve (80 % at
+// 45 degrees), not the last card's (70 %).
+TEST(MainLayout, SwitchGivesEachFanOfTheNewCardItsOwnSettings)
+{
+    const std::string card = "[gpu]\npci.device = 0x2204\nfans = 2\nthermal.temperature = 45\n";
+    const std::string config =
+        ProgramSection() +
+        FanSection(0, 2, 0, 2, [](int k) { return k < 9 ? k + 2 : 10; }, [](int k) { return k < 6 ? 6 - k : 0; }) +
+        FanSection(1, 1, 60, 2, [](int k) { return k + 1; }, [](int k) { return k < 6 ? 6 - k : 0; });
+    AppUnderTest app;
+    HWND main = StartWith(app, card + card, u"Brenvalto_DID2204.cfg", config);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientFanCoolersSetControl", 1, 0));
+    PressButton(main, IDC_FAN_TAB2);
+    Pump(1200);
+    ASSERT_TRUE(Holds(FanSets(app, 1, 0), "2:70:1"));
+
+    const size_t before = JournalSize(app);
+    PressButton(main, IDC_GPU1);
+    std::vector<std::string> sets;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 8000 && !Holds(sets, "2:80:1"); Pump(250))
+        sets = FanSets(app, 0, before);
+    EXPECT_TRUE(Holds(sets, "1:60:1"));
+    EXPECT_TRUE(Holds(sets, "2:80:1"));
+    for (const char* wrong : {"2:60:1", "2:70:1", "2:50:1"})
+        EXPECT_FALSE(Holds(sets, wrong)) << wrong;
+    const std::string file = app.ReadFile(u"Brenvalto_DID2204.cfg");
+    for (int k = 0; k < 10; ++k) {
+        const std::string x = "FanSpeedX" + std::to_string(k + 10), y = "FanSpeedY" + std::to_string(k + 10);
+        EXPECT_EQ(std::to_string(k + 1), KeyValue(file, "GPU_1_Default", x)) << x;
+        EXPECT_EQ(std::to_string(k < 6 ? 6 - k : 0), KeyValue(file, "GPU_1_Default", y)) << y;
+    }
     CloseNormally(app, main);
 }

@@ -507,3 +507,90 @@ TEST_F(LedEPage, TheCustomPairWindowSendsEachWheelsOwnColourAndDragsThePageAlong
         app, main, page, pair, IDC_ADVDCLR_RETURN, IDC_ADVDCLR_MIN, IDC_ADVDCLR_CLOSE,
         [&] { PressButton(page, IDC_LEDE_DCLR_CUSTOM); }, [](HWND w, int id) { PressButton(w, id); });
 }
+
+// The page's Min button takes the page away with the main window: an owned
+// window stays on screen when its owner only hides.
+TEST_F(LedEPage, MinHidesThePageWithTheMainWindow)
+{
+    ASSERT_TRUE(app.Install());
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario("K363E")));
+    PressButton(page, IDC_LEDE_MIN);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 5000));
+    EXPECT_FALSE(IsWindowVisible(page));
+    PostMessageW(main, WM_USER + 64, 128, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
+    CloseNormally(app, main);
+}
+
+namespace {
+
+// The zone queries (A0 F0 ...) to the controller of a journal GPU since
+// line from.
+size_t ZoneReads(const AppUnderTest& app, const std::string& gpu, size_t from)
+{
+    size_t n = 0;
+    for (const auto& line : Calls(app, "NvAPI_I2CWrite", from))
+        n += JournalField(line, "dev") == "92" && JournalField(line, "data").rfind("a0f0", 0) == 0 &&
+             JournalField(line, "gpu") == gpu;
+    return n;
+}
+
+} // namespace
+
+// A GPU switch between a layout-0 card (handle 0, watched for its P-state)
+// and a layout-2 card (not watched; its option box in the extended group):
+// the page, opened before, takes each card's layout: zones, option box and
+// P-state watch alike.
+TEST_F(LedEPage, GpuSwitchGivesThePageTheNewCardsLayout)
+{
+    ASSERT_TRUE(app.Install());
+    const std::string layout2 =
+        "[gpu]\nname = NVIDIA GeForce RTX 3080\npci.device = 0x2204\ni2c.92 = mcu-e code=K317E\n";
+    ASSERT_NO_FATAL_FAILURE(Start(layout2 + Scenario("K281E")));
+    const std::string first = "1", second = "0"; // the journal's GPUs of handles 0 and 1
+    ASSERT_TRUE(WaitFor([&] { return !Writes(app, "92", "a2", 0).empty(); }, 3000));
+    PressButton(page, IDC_LEDE_RETURN);
+
+    size_t from = app.JournalLines().size();
+    PressButton(main, IDC_GPU1);
+    // Layout type 2: three zones in each state.
+    ASSERT_TRUE(WaitFor([&] { return ZoneReads(app, second, from) >= 6; }));
+    Pump(2500);
+    EXPECT_EQ(6u, ZoneReads(app, second, from));
+    EXPECT_TRUE(Writes(app, "92", "a2", from).empty()) << "layout type 2 is not watched";
+    PressButton(main, IDC_LIGHTING_PANEL);
+    PressButton(page, IDC_LEDE_MODE1);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(page, IDC_LEDE_OPTION)) != FALSE; }, 3000));
+    PressButton(page, IDC_LEDE_RETURN);
+
+    from = app.JournalLines().size();
+    PressButton(main, IDC_GPU0);
+    ASSERT_TRUE(WaitFor([&] { return ZoneReads(app, first, from) >= 10; }));
+    // Back on the watched card, whose controller hears its P-state again.
+    EXPECT_TRUE(WaitFor([&] { return !Writes(app, "92", "a2", from).empty(); }, 3000));
+    for (const std::string& w : Writes(app, "92", "a2", from))
+        EXPECT_EQ(first + ":", w.substr(0, 2));
+    PressButton(main, IDC_LIGHTING_PANEL);
+    PressButton(page, IDC_LEDE_MODE1);
+    Pump(500);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_LEDE_OPTION))) << "layout type 0 has no option";
+    CloseNormally(app, main);
+}
+
+// A switch to the one generation-E card makes the page then: its first read
+// goes to that card with that card's layout, not to GPU 0, which has none.
+TEST_F(LedEPage, PageMadeByAGpuSwitchReadsTheNewCard)
+{
+    ASSERT_TRUE(app.Install());
+    ASSERT_TRUE(app.Start(Scenario("K281E") + "[gpu]\npci.device = 0x2204\n"));
+    main = app.WaitWindow(kMainCaption, kWindowWait);
+    ASSERT_NE(nullptr, main);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IDC_LIGHTING_PANEL)));
+    size_t from = app.JournalLines().size();
+    PressButton(main, IDC_GPU1);
+    ASSERT_TRUE(WaitFor([&] { return ZoneReads(app, "0", from) >= 10; }));
+    Pump(500);
+    EXPECT_EQ(0u, ZoneReads(app, "1", from)) << "GPU 0 was read as a generation-E card";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_LIGHTING_PANEL)));
+    CloseNormally(app, main);
+}

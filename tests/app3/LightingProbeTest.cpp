@@ -1,6 +1,7 @@
 // The lighting probes as the program runs them at start: the controller of
-// the current GPU decides the lighting button and the BIOS controls, and
-// every GPU is asked for its kind right after.
+// the current GPU decides the lighting button and the BIOS controls, every
+// GPU is asked for its kind right after, and a generation-E card's page
+// starts hidden.
 #include <cstdlib>
 
 #include "res3/resource.h"
@@ -76,7 +77,22 @@ TEST(LightingProbe, CardControllerEnablesLightingAndBiosThenEveryGpuIsAsked)
         // GPU 1 (the framed controller's card) answers the state query
         "0w9000", "0w90a0", "0r9000", "0w9000", "0r9000",
     };
+    // Then the generation-E page, made hidden at start, reads the seven
+    // zones of both states and the fan switch of its card...
+    for (int i = 0; i < 2 * 7; ++i) {
+        expected.push_back("1w92");
+        expected.push_back("1r92a0");
+    }
+    expected.push_back("1w92");
+    expected.push_back("1r92");
+    // ...and, never opened, tells the controller the P-state a second on.
+    expected.push_back("1w92a2");
+    std::vector<I2cLine> lines;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 5000 && lines.size() < expected.size(); Pump(100))
+        lines = I2cLines(app);
+    Pump(300);
     EXPECT_EQ(expected, Order(I2cLines(app)));
+    EXPECT_EQ(nullptr, app.WaitWindow(u"Brenvalto Lighting", 0)) << "the page shows before it is opened";
     CloseNormally(app, main);
 }
 

@@ -111,8 +111,8 @@ TEST(Profiles, SaveWritesProfileAndStartSectionAndAppliesNothing)
 }
 
 // Load before any profile button does nothing; after one it puts the
-// profile into effect; from a configuration file that is gone it puts
-// nothing into effect (no zero offsets, power or temperature).
+// profile into effect; from a section or a configuration file that is not
+// there it puts nothing into effect (no zero offsets, power or temperature).
 TEST(Profiles, LoadNeedsAChosenProfileAndAReadableFile)
 {
     std::string config = ProgramSection() + FanKeys("GPU_0_Default", 0, 0, 0, 0) +
@@ -142,7 +142,14 @@ TEST(Profiles, LoadNeedsAChosenProfileAndAReadableFile)
     auto thermal = Calls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", before);
     EXPECT_NE(std::string::npos, thermal[0].find(":21760")) << thermal[0];
 
+    // A profile whose section is not in the file holds nothing to apply.
     Pump(500);
+    before = JournalSize(app);
+    PressButton(main, IDC_PROFILE2);
+    PressButton(main, IDC_PROFILE_LOAD);
+    Pump(1500);
+    ExpectNoSetCalls(app, before);
+
     const std::u16string path = app.Folder() + u"\\" + kTuningCardConfig;
     ASSERT_TRUE(DeleteFileW(path.c_str()));
     before = JournalSize(app);
@@ -191,4 +198,52 @@ TEST(Profiles, LoadTouchesTheSecondFanOnlyOnATwoFanBoard)
         EXPECT_EQ(c.fans == 2, fan2);
         CloseNormally(app, main);
     }
+}
+
+// Profile values out of the card's ranges, as a hand or a phone may have
+// stored them, reach the driver within the ranges: offsets whose kHz would
+// overflow, limits and fan levels past either end.
+TEST(Profiles, LoadBringsTheValuesIntoTheCardsRanges)
+{
+    struct Case {
+        int profile;
+        const char* keys;
+        const char* core; // the P-state deltas sent
+        const char* power;
+        const char* thermal;
+        int fanLevel;
+    };
+    const Case cases[] = {
+        {1, "CoreOffset=3000000\r\nMemOffset=9999\r\nPower=300\r\nTempTarget=0\r\n", "c0=1000000,c4=1000000",
+         ":110000", ":16640", 100},
+        {2, "CoreOffset=-3000000\r\nMemOffset=-9999\r\nPower=-5\r\nTempTarget=500\r\n",
+         "c0=-200000,c4=-500000", ":50000", ":23552", 0},
+    };
+    std::string config = ProgramSection() + FanKeys("GPU_0_Default", 0, 0);
+    config += FanKeys("GPU_0_Profile1", 1, 150) + cases[0].keys;
+    config += FanKeys("GPU_0_Profile2", 1, -40) + cases[1].keys;
+    AppUnderTest app;
+    HWND main = StartWith(app, kTuningCardScenario, kTuningCardConfig, config);
+    ASSERT_NE(nullptr, main);
+    Pump(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        size_t before = JournalSize(app);
+        PressButton(main, IDC_PROFILE1 + c.profile - 1);
+        PressButton(main, IDC_PROFILE_LOAD);
+        ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", 1, before));
+        auto pstates = Calls(app, "NvAPI_GPU_SetPstates20", before);
+        ASSERT_FALSE(pstates.empty());
+        EXPECT_NE(std::string::npos, pstates[0].find(c.core)) << pstates[0];
+        auto power = Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", before);
+        ASSERT_FALSE(power.empty());
+        EXPECT_NE(std::string::npos, power[0].find(c.power)) << power[0];
+        auto thermal = Calls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", before);
+        EXPECT_NE(std::string::npos, thermal[0].find(c.thermal)) << thermal[0];
+        auto levels = Calls(app, "NvAPI_GPU_SetCoolerLevels", before);
+        ASSERT_FALSE(levels.empty());
+        EXPECT_NE(std::string::npos, levels[0].find("\"level\":" + std::to_string(c.fanLevel) + ",")) << levels[0];
+        Pump(500);
+    }
+    CloseNormally(app, main);
 }

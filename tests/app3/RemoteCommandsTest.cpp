@@ -3,11 +3,13 @@
 // byte by byte, bad GPU indexes, what the sets do to the driver, the tuning
 // panel, the fans and the configuration file, the broadcasts and the key file.
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "res3/advance_ids.h"
 #include "res3/resource.h"
+#include "res3/widgets_ids.h"
 #include "tests/app3/AppHarness.h"
 #include "tests/phone/PhoneClient.h"
 #include "tests/support/Gtest.h"
@@ -96,7 +98,7 @@ std::string FanSection(int gpu)
 std::string Config(const std::u16string& keyFile)
 {
     return ProgramSection("KeyFile=" + std::string(keyFile.begin(), keyFile.end()) + "\r\n") +
-           FanSection(0) + "[GPU_0_Profile2]\r\nFanPointTj0=55\r\nFanPointRpm12=1800\r\n";
+           FanSection(0) + "[GPU_0_Profile2]\r\nFanPointTj0=55\r\nFanPointRpm12=180\r\n";
 }
 
 struct Text {
@@ -329,7 +331,8 @@ TEST_F(RemoteCommands, EveryReaderAnswersWithTheRecordsValues)
 }
 
 // Every GPU command with an index that names no record: status 1 (the GPU
-// information only repeats the index), nothing set, the program still up.
+// information only repeats the index), nothing set, nothing broadcast, the
+// program still up.
 TEST_F(RemoteCommands, BadGpuIndexesAnswerStatus1AndSetNothing)
 {
     ASSERT_NO_FATAL_FAILURE(StartTwoGpus());
@@ -349,14 +352,15 @@ TEST_F(RemoteCommands, BadGpuIndexesAnswerStatus1AndSetNothing)
             for (size_t at = 16; at < kRemoteMessageSize; at += 4)
                 if (id != 0x300 || at != 16)
                     ASSERT_EQ(0u, reply.Get(at)) << std::hex << id << " byte " << std::dec << at;
-            // A curve set is broadcast whatever it did: the reader's answer.
-            if (id == 0x506)
-                EXPECT_EQ("", Diff(Next(), Reply(0x505, 1, index)));
         }
         EXPECT_EQ("", Diff(Ask(MakeRequest(0x206, index)), Reply(0x207, index, 0)));
     }
     EXPECT_EQ(0u, SetCalls(app, mark));
     EXPECT_EQ(configBefore, ConfigText());
+    // A curve set that changed nothing is no news: no broadcast came between
+    // the replies, and none follows.
+    RemoteMessage extra;
+    EXPECT_EQ(ReadResult::Timeout, phone.Read(extra, 500));
     EXPECT_EQ("", Diff(Ask(MakeRequest(0x204, 0)), Reply(0x205, 0, 2)));
     CloseNormally(app, main);
 }
@@ -443,7 +447,7 @@ TEST_F(RemoteCommands, SetsReachTheDriverAndThePanel)
     // The phone sends no point curve: the stored one stays, in both sections.
     for (const char* section : {"GPU_0_Profile2", "GPU_0_Start_OC"}) {
         EXPECT_EQ("55", KeyValue(config, section, "FanPointTj0")) << section;
-        EXPECT_EQ("1800", KeyValue(config, section, "FanPointRpm12")) << section;
+        EXPECT_EQ("180", KeyValue(config, section, "FanPointRpm12")) << section;
     }
     // The panel writes clock offsets as P-state deltas, which this card
     // refuses, and keeps a locked voltage: its limits show the profile.
@@ -455,6 +459,76 @@ TEST_F(RemoteCommands, SetsReachTheDriverAndThePanel)
     EXPECT_TRUE(WaitText(panel, IDC_ADV_POWER_EDIT, u"105"));
     EXPECT_EQ(u"80", ControlText(panel, IDC_ADV_TEMP_EDIT));
     EXPECT_NE(before, PanelFields(panel));
+    CloseNormally(app, main);
+}
+
+// What the phone stores is held within the GPU's ranges, as a save from the
+// window would hold it, and what a profile loads goes to the driver within
+// them (the boost percent too, never cut to a byte). A load for the GPU the
+// window does not show drives that GPU's own fans with its own settings; a
+// fan-2 setting on the cooler levels, which drive one cooler, sets none.
+TEST_F(RemoteCommands, ProfilesAndFansStayWithinRangesAndWithTheirGpu)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTwoGpus());
+    RemoteMessage save = MakeRequest(0x302, 0, {{12, 1}, {16, 5000}, {20, uint32_t(-9000)}, {24, 10}, {28, 7},
+                                                {32, 300}, {36, 999}, {40, 150}, {44, 1}, {48, uint32_t(-5)},
+                                                {52, 7}});
+    for (int k = 0; k < 20; ++k) {
+        save.Put(56 + 8 * k, uint32_t(k == 0 ? 99 : k % 10 + 1));
+        save.Put(60 + 8 * k, uint32_t(k == 0 ? -3 : 9 - k % 10));
+    }
+    EXPECT_EQ("", Diff(Ask(save), Reply(0x303, 0, 0)));
+    std::string config = ConfigText();
+    for (const char* section : {"GPU_0_Profile1", "GPU_0_Start_OC"}) {
+        SCOPED_TRACE(section);
+        const std::pair<const char*, const char*> kept[] = {
+            {"CoreOffset", "1000"}, {"MemOffset", "-500"}, {"TempTarget", "65"}, {"DisplayClock", "7"},
+            {"OverVolt", "100"},    {"Power", "120"},      {"Fan1Speed", "100"}, {"Fan1Mode", "1"},
+            {"Fan2Speed", "0"},     {"Fan2Mode", "0"},     {"FanSpeedX0", "10"}, {"FanSpeedY0", "0"},
+        };
+        for (const auto& [key, value] : kept)
+            EXPECT_EQ(value, KeyValue(config, section, key)) << key;
+    }
+
+    // A profile edited by hand past the boost's 100 percent, loaded with the
+    // voltage unlocked.
+    ASSERT_TRUE(app.WriteFile(kConfigName, config + "[GPU_0_Profile3]\r\nOverVolt=300\r\nPower=100\r\n"
+                                                    "TempTarget=83\r\nFan1Mode=1\r\nFan1Speed=250\r\n"));
+    PressButton(panel, IDC_ADV_VOLT_LOCK);
+    HWND question = app.WaitMessageBox(
+        u"Increasing voltage may cause your GPU or System to be unstable or crash. Proceed?", kWindowWait);
+    ASSERT_NE(nullptr, question);
+    PressButton(question, IDC_MSG_OK);
+    size_t mark = app.JournalLines().size();
+    PressButton(main, IDC_PROFILE3);
+    PressButton(main, IDC_PROFILE_LOAD);
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientVoltRailsSetControl", 1, mark));
+    EXPECT_EQ(100, JournalNumber(Calls(app, "NvAPI_GPU_ClientVoltRailsSetControl", mark)[0], "percent"));
+    auto levels = Calls(app, "NvAPI_GPU_SetCoolerLevels", mark);
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(100, JournalNumber(levels[0], "level"));
+
+    // Record 1, the 2080 on per-fan coolers, is not the window's GPU: its own
+    // two manual fans, nothing of the window's fan 1 (manual 40 %).
+    RemoteMessage other = MakeRequest(0x302, 1, {{12, 3}, {24, 83}, {36, 100}, {40, 55}, {44, 1}, {48, 65}, {52, 1}});
+    EXPECT_EQ("", Diff(Ask(other), Reply(0x303, 0, 0)));
+    mark = app.JournalLines().size();
+    const RemoteMessage loaded = Ask(MakeRequest(0x300, 1, {{12, 3}}));
+    EXPECT_EQ(0x301u, loaded.Get(4));
+    std::vector<std::string> coolers;
+    for (const auto& line : Calls(app, "NvAPI_GPU_ClientFanCoolersSetControl", mark))
+        if (JournalNumber(line, "gpu") == 0)
+            coolers.push_back(JournalText(line, "entries"));
+    EXPECT_EQ((std::vector<std::string>{"1:55:1", "2:65:1"}), coolers);
+    EXPECT_TRUE(Calls(app, "NvAPI_GPU_SetCoolerLevels", mark).empty());
+
+    // Fan 2 of the window's GPU, which has cooler levels only.
+    mark = app.JournalLines().size();
+    const std::string before = ConfigText();
+    EXPECT_EQ("", Diff(Ask(MakeRequest(0x502, 0, {{20, 1}, {24, 70}, {28, 1}})), Reply(0x503, 0, 0)));
+    Pump(500);
+    EXPECT_TRUE(Calls(app, "NvAPI_GPU_SetCoolerLevels", mark).empty());
+    EXPECT_EQ(KeyValue(before, "GPU_0_Default", "Fan1Speed"), KeyValue(ConfigText(), "GPU_0_Default", "Fan1Speed"));
     CloseNormally(app, main);
 }
 

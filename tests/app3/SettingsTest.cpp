@@ -146,6 +146,27 @@ TEST(Settings, NormalStartReadsTheOptionsAndLeavesTheFileAlone)
     }
 }
 
+// "Initialized" edited by hand still reads as the number it starts with: a
+// note or a stray character after the 1 starts no first run, and the
+// profiles stay as they were.
+TEST(Settings, HandEditedInitializedKeepsTheProfiles)
+{
+    for (const char* initialized : {"1 ;set by hand", "1x", " +01"}) {
+        SCOPED_TRACE(initialized);
+        AppUnderTest app;
+        ASSERT_TRUE(app.Install());
+        const std::string file = std::string("[Brenvalto]\r\nInitialized=") + initialized +
+                                 "\r\nAutoRun=0\r\nStartupMinimize=0\r\nAutoOverClock=0\r\nTop=0\r\n"
+                                 "[GPU_0_Profile1]\r\nCoreOffset=120\r\nPower=95\r\n";
+        ASSERT_TRUE(app.WriteFile(u"Brenvalto_DID1B06.cfg", file));
+        ASSERT_TRUE(app.Start());
+        HWND main = app.WaitWindow(kMainCaption, kWindowWait);
+        ASSERT_NE(nullptr, main);
+        EXPECT_EQ(file, app.ReadFile(u"Brenvalto_DID1B06.cfg"));
+        CloseNormally(app, main);
+    }
+}
+
 TEST(Settings, FileThatCannotBeWrittenIsToldOnceAndStartUpGoesOn)
 {
     AppUnderTest app;

@@ -225,6 +225,29 @@ TEST_F(TuningPanel, StartupOverclockAppliesTheStartSectionInRange)
     CloseNormally(app, main);
 }
 
+// A card whose limits in force cannot be read (their status reads fail):
+// the temperature target stands at the card's default and every Apply sends
+// that, never the 0 a failed read leaves; the power limit, with no range
+// read, is not sent at all.
+TEST_F(TuningPanel, LimitsThatCannotBeReadAreNeverSentAsZero)
+{
+    StartApp(std::string(), std::string(kTuningCardScenario) + "status.NvPriv_GPU_GetThermalPoliciesStatus = -5\n"
+                                                                "status.NvPriv_GPU_GetPowerPoliciesStatus = -5\n");
+    EXPECT_TRUE(WaitText(panel, IDC_ADV_TEMP_EDIT, u"83"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        size_t before = JournalSize(app);
+        Apply(IDC_MSG_OK);
+        ASSERT_TRUE(WaitCalls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", 1, before));
+        auto thermal = Calls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", before);
+        EXPECT_NE(std::string::npos, thermal[0].find(":21248")) << thermal[0];
+        EXPECT_TRUE(Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", before).empty());
+        EXPECT_TRUE(WaitText(panel, IDC_ADV_TEMP_EDIT, u"83"));
+        Pump(300);
+    }
+    CloseNormally(app, main);
+}
+
 } // namespace
 
 // A supported model is tuned through its VF points: the ranges and offsets

@@ -267,30 +267,32 @@ TEST_F(ProfileFileTest, MissingKeysReadZeroForARecordAnd99ForAnEntry)
     EXPECT_EQ(99, entry.Number);
 }
 
-// Values that are not a whole decimal int32 read as the reader's default.
-TEST_F(ProfileFileTest, DamagedValuesReadAsTheDefault)
+// A value reads as its leading decimal number, as C's text-to-integer
+// conversion reads it: a note after the number does not make it another.
+TEST_F(ProfileFileTest, ValuesReadAsTheirLeadingNumber)
 {
     struct Case {
         const char* text;
-        bool valid;
         int32_t number;
     };
     const Case cases[] = {
-        {"42", true, 42},
-        {"-7", true, -7},
-        {"+5", true, 5},
-        {"007", true, 7},
-        {"-2147483648", true, INT32_MIN},
-        {"2147483647", true, INT32_MAX},
-        {"2147483648", false, 0},
-        {"99999999999999999999", false, 0},
-        {"abc", false, 0},
-        {"12abc", false, 0},
-        {"1 2", false, 0},
-        {"-", false, 0},
-        {"", false, 0},
-        {"0x10", false, 0},
-        {"\x01\x02", false, 0},
+        {"42", 42},
+        {"-7", -7},
+        {"+5", 5},
+        {"007", 7},
+        {"-2147483648", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-99999999999999999999", INT32_MIN},
+        {"1 ;note", 1},
+        {"1x", 1},
+        {"12abc", 12},
+        {"1 2", 1},
+        {"abc", 0},
+        {"-", 0},
+        {"", 0},
+        {"0x10", 0},
+        {"\x01\x02", 0},
     };
     std::string text = "[GPU_0_Default]\r\n";
     int i = 0;
@@ -304,14 +306,14 @@ TEST_F(ProfileFileTest, DamagedValuesReadAsTheDefault)
         std::u16string key = u"OverVolt" + Widen(std::to_string(i++));
         ProfileEntry entry = Entry(u"GPU_0_Default", key, 5);
         ASSERT_EQ(0, store.ReadEntry(entry));
-        EXPECT_EQ(c.valid ? c.number : 99, entry.Number);
+        EXPECT_EQ(c.number, entry.Number);
 
         ProfileRecord record = Record(u"GPU_0_Default");
         std::fill(&record.Key[0][0], &record.Key[0][0] + sizeof(record.Key) / sizeof(char16_t), u'\0');
         std::copy(key.begin(), key.end(), record.Key[ProfileSlot::OverVolt]);
         record.Number[ProfileSlot::OverVolt] = 5;
         ASSERT_EQ(0, store.ReadProfile(record));
-        EXPECT_EQ(c.valid ? c.number : 0, record.Number[ProfileSlot::OverVolt]);
+        EXPECT_EQ(c.number, record.Number[ProfileSlot::OverVolt]);
     }
 }
 
@@ -367,7 +369,8 @@ TEST_F(ProfileFileTest, RecordReadsEveryKeyAsTheSingleKeyCallDoes)
     EXPECT_EQ(5, record.Number[MemOffset]);
     EXPECT_EQ(77, record.Number[Power]);
     EXPECT_EQ(1, record.Number[Fan1Speed]);
-    EXPECT_EQ(0, record.Number[FanSpeedX0]);
+    EXPECT_EQ(INT32_MAX, record.Number[FanSpeedX0]); // 31 digits, far past int32
+    EXPECT_EQ(1, record.Number[LedMode]);
     EXPECT_EQ(0, record.Number[LedBright]);
 }
 
@@ -449,13 +452,13 @@ TEST_F(ProfileFileTest, DamagedFileLoadsWhatItCanAndKeepsTheRest)
     EXPECT_EQ(1, entry.Number);
     entry = Entry(u"Brenvalto", u"TransPercent");
     ASSERT_EQ(0, store.ReadEntry(entry));
-    EXPECT_EQ(99, entry.Number);
+    EXPECT_EQ(0, entry.Number);
 
     ProfileRecord gpu0 = Record(u"GPU_0_Default");
     ASSERT_EQ(0, store.ReadProfile(gpu0));
     EXPECT_EQ(150, gpu0.Number[ProfileSlot::CoreOffset]);
     EXPECT_EQ(-300, gpu0.Number[ProfileSlot::MemOffset]);
-    EXPECT_EQ(0, gpu0.Number[ProfileSlot::Power]);
+    EXPECT_EQ(1, gpu0.Number[ProfileSlot::Power]);
     ProfileRecord gpu1 = Record(u"GPU_1_Start_OC");
     ASSERT_EQ(0, store.ReadProfile(gpu1));
     EXPECT_EQ(83, gpu1.Number[ProfileSlot::TempTarget]);

@@ -86,6 +86,21 @@ TEST_F(GpuStateTest, RecordsHoldTheFirstFourGpusLastEnumeratedFirst)
     EXPECT_EQ(0, Calls("NvAPI_GPU_GetFullName", 4) + Calls("NvAPI_GPU_GetFullName", 5));
 }
 
+// The device counts a TCC card first, the records leave it out: a handle
+// names the record that holds its GPU, whatever number the device gives it.
+TEST_F(GpuStateTest, HandlesNameTheirRecord)
+{
+    StartWith("[gpu]\ntcc = 1\n[gpu]\nname = A\n[gpu]\nname = B\n");
+    NvGpuDevice device;
+    ASSERT_EQ(0, device.Initialize());
+    ASSERT_EQ(3, device.GpuCount);
+    EXPECT_EQ(-1, GpuStateIndexOf(device.GpuHandles[0]));
+    EXPECT_EQ(0, GpuStateIndexOf(device.GpuHandles[1]));
+    EXPECT_STREQ("B", g_GpuStates[0].FullName);
+    EXPECT_EQ(1, GpuStateIndexOf(device.GpuHandles[2]));
+    EXPECT_EQ(-1, GpuStateIndexOf(nullptr));
+}
+
 TEST_F(GpuStateTest, FailedStartLeavesTheTableEmpty)
 {
     struct Case {
@@ -233,6 +248,21 @@ TEST_F(GpuStateTest, RefreshesFillClocksLimitsLoadsAndPixelClock)
     EXPECT_EQ(12u, s.MemoryLoad);
     // The display configuration in three calls: count, target counts, everything.
     EXPECT_EQ((Ints{0, 1, 1}), Numbers("NvAPI_DISP_GetDisplayConfig", "buffer"));
+}
+
+// The limits in force come from the status reads, which do not wait for the
+// policy information: without it there is no range, but the limits refresh.
+TEST_F(GpuStateTest, LimitsRefreshWhenThePolicyInformationFails)
+{
+    StartWithFile("pstates.scn", "status.NvPriv_GPU_GetPowerPoliciesInfo = -5\n"
+                                 "status.NvPriv_GPU_GetThermalPoliciesInfo = -5\n"
+                                 "power.policy.0 = 0, 50000, 100000, 110000, 95000\n"
+                                 "thermal.policy.0 = 1, 16640, 21248, 23552, 22016, 0\n");
+    const GpuState& s = S0();
+    EXPECT_EQ(95000u, s.PowerLimit);
+    EXPECT_EQ(86, s.ThermalLimit);
+    EXPECT_EQ(0u, s.PowerMax);
+    EXPECT_EQ(0, s.ThermalMax);
 }
 
 TEST_F(GpuStateTest, FanPercentComesFromTheTachometerWhenItHasAMaximum)

@@ -142,6 +142,23 @@ TEST_F(LedETest, RejectingControllerGetsFiveConsecutiveFrames)
     EXPECT_EQ(46u, link.EchoedSequence);
 }
 
+// Two linked cards: a frame for the card that is not the current GPU is
+// confirmed by that card, once, not refused five times by the other.
+TEST_F(LedETest, LinkedLayoutTwoCardConfirmsItsOwnFrame)
+{
+    Start("[gpu]\ni2c.92 = mcu-e code=K317E\n[gpu]\ni2c.92 = mcu-e code=K317E\n");
+    link.LayoutType = 2;
+    link.Linked = true;
+    link.SelectedCard = 1;
+    EXPECT_TRUE(link.SendBlock(LedEOnOffFrame(1)));
+    EXPECT_EQ(1u, link.Sequence);
+    std::vector<std::string> got;
+    for (const auto& t : Transfers())
+        got.push_back(std::to_string(t.gpu) + t.dir + t.reg);
+    // Device GPU 1 is the first scenario GPU.
+    EXPECT_EQ((std::vector<std::string>{"0wa0", "0w", "0ra0"}), got);
+}
+
 TEST_F(LedETest, OneRejectionThenAcceptance)
 {
     Start(devtest::OneGpu("i2c.92 = mcu-e code=K317E reject=1"));

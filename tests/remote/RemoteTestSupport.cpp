@@ -25,7 +25,7 @@ int Broadcasting(const RemoteMessage& request, RemoteMessage& reply, HWND)
     reply.Put(0, RemoteMagic);
     reply.Put(4, kBroadcasting + 1);
     reply.Put(12, request.GpuIndex());
-    return 1;
+    return request.GpuIndex() == kNoSuchGpu ? kReplyWithoutBroadcast : 1;
 }
 
 int BroadcastState(const RemoteMessage& request, RemoteMessage& reply, HWND)

@@ -18,6 +18,7 @@ constexpr uint32_t kEcho = 0x400;
 constexpr uint32_t kBroadcasting = 0x300;
 constexpr uint32_t kSilent = 0x302;
 constexpr uint32_t kBroadcast = 0x700;       // its reply is 0x701 with the GPU index at 12
+constexpr uint32_t kNoSuchGpu = 9;           // kBroadcasting answers it without the broadcast
 constexpr uint32_t kUnlisted = 0x999;
 
 constexpr unsigned kReplyWaitMs = 5000;

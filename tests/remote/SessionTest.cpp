@@ -172,6 +172,15 @@ TEST_F(SessionTest, BroadcastsReachKeyedSessionsAfterTheReply)
     // A message id in no broadcast row sends nothing.
     PostRemoteBroadcast(0x777, 0);
     EXPECT_TRUE(NoMessage(a));
+
+    // A request that changed nothing is answered without the row's broadcast.
+    ASSERT_TRUE(a.SendCommand(kBroadcasting, kNoSuchGpu));
+    ASSERT_EQ(a.Read(m, kReplyWaitMs), ReadResult::Message);
+    EXPECT_EQ(m.Command(), kBroadcasting + 1);
+    EXPECT_TRUE(NoMessage(a));
+    EXPECT_TRUE(NoMessage(b));
+    // Posting threads read the broadcast thread's id as the starter left it.
+    EXPECT_NE(0u, g_BroadcastThreadId.load());
 }
 
 TEST_F(SessionTest, SessionLimitClosesTheExtraConnection)
