@@ -627,6 +627,7 @@ void CBrenvaltoDlg::DeletePanels()
     AdvanceDlg = nullptr;
     delete LedADlg;
     LedADlg = nullptr;
+    DeleteLedCDPages();
 }
 
 void CBrenvaltoDlg::MapPanelButtons()

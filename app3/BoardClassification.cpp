@@ -84,3 +84,21 @@ BoardFlags ClassifyBoard(uint16_t vendor, uint16_t device, uint16_t subVendor, u
     flags.McuBoard = ControllerBoardFlag(subVendor, subDevice);
     return flags;
 }
+
+const char16_t* NamedFirmwareFile(uint16_t subVendor, uint16_t subDevice)
+{
+    // A subsystem device id means something only with its vendor's id.
+    if (subVendor != kBoardMakerSubVendorId)
+        return nullptr;
+    if (subDevice == kFirmwareBoardK281)
+        return u"K281-1004.bin";
+    if (subDevice == kFirmwareBoardK294)
+        return u"K294-1004.bin";
+    return nullptr;
+}
+
+bool IsIapBoard(uint16_t vendor, uint16_t device, uint16_t subVendor, uint16_t subDevice)
+{
+    return vendor == kNvidiaVendorId && device == kIapBoardDevice && subVendor == kBoardMakerSubVendorId &&
+           subDevice == kIapBoardSubDevice;
+}

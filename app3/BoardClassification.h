@@ -13,6 +13,18 @@ constexpr uint16_t kNvidiaVendorId = 0x10DE;
 constexpr uint16_t kBoardMakerSubVendorId = 0xB7E5;
 constexpr uint16_t kControllerBoardIds[4] = {0x3A01, 0x3A02, 0x3A03, 0x3A04};
 
+// Of the maker's controller boards, the two whose firmware image is named
+// after them ("K281-1004.bin", "K294-1004.bin"), and the IAP board (on an
+// NVIDIA 0x2206), whose update loader can be left running. Placeholders too.
+constexpr uint16_t kFirmwareBoardK281 = 0x3A01;
+constexpr uint16_t kFirmwareBoardK294 = 0x3A02;
+constexpr uint16_t kIapBoardDevice = 0x2206;
+constexpr uint16_t kIapBoardSubDevice = 0x3A03;
+
+// The firmware file named after the board, or nullptr for any other board.
+const char16_t* NamedFirmwareFile(uint16_t subVendor, uint16_t subDevice);
+bool IsIapBoard(uint16_t vendor, uint16_t device, uint16_t subVendor, uint16_t subDevice);
+
 // The one device whose fan percent comes from the cooler tachometer.
 constexpr uint16_t kFanTachDevice = 0x1B06;
 

@@ -319,6 +319,7 @@ void CBrenvaltoDlg::ApplyTransparency(int enabled, int index)
         LedEDlg->SetTransparency(TransPercent, Transparence);
         ApplyWindowOpacity(LedEDlg->m_hWnd, Transparence, TransPercent);
     }
+    PassTransparencyToLedCDPages();
 }
 
 void CBrenvaltoDlg::OnPaint()

@@ -25,6 +25,8 @@ class CLedEDlg;
 class CFanAdvDlg;
 class CMoreSetDlg;
 class CLedADlg;
+class CLedCDlg;
+class CLedDDlg;
 class CScanerDlg;
 
 class CBrenvaltoDlg : public CBkDialogST, public OnValueChangedListener, public OnSelectListener {
@@ -201,6 +203,9 @@ public:
     LedASettings LedA = {0, 6, 6, 7, 0, 0};
     // The generation-A page in the panel rectangle, created at start-up.
     CLedADlg* LedADlg = nullptr;
+    // The generation-C and D pages in the panel rectangle, created at start-up.
+    CLedCDlg* LedCDlg = nullptr;
+    CLedDDlg* LedDDlg = nullptr;
 
     // Skinned controls of the window, placed by the layout.
     Button MinimizeButton, CloseButton, FanAutoButton, FanManualButton, FanApplyButton, FanCurveButton;
@@ -224,6 +229,17 @@ public:
     bool LedCStateRead = false;
     // Asks the card's controller or its update loader for the board code.
     uint8_t IdentifyCommand[8] = {0xA0, 0xF1, 0, 0, 0, 0, 0, 0};
+    // The last probe found the controller running its firmware (not only
+    // its update loader).
+    bool McuFirmwareRunning = false;
+    // Set while the controller's firmware is written, until the program
+    // ends: nothing else may reach the controller meanwhile (the
+    // generation-E page's timers, the remote lighting commands).
+    bool FirmwareUpdateRunning = false;
+
+    // The generation-E defaults as the first counted frame, to the current
+    // GPU's controller: it starts its firmware's lighting.
+    void SendMcuStartFrame();
 
 protected:
     void OnPaint() override;
@@ -249,6 +265,9 @@ private:
     // The controller firmware check and the recovery of a loader left running.
     void CheckMcuFirmware();
     void RecoverUpdateLoader();
+    // Shows the update of the image and ends the window; false, with nothing
+    // sent, when the image cannot be read whole or does not fit.
+    bool RunFirmwareUpdate(const CString& imagePath);
     void LoadStartupSettings();
     // The current GPU's stored curves, mode and speed of fan 0 or 1 into the
     // working data; a GPU's stored fan settings into effect.
@@ -327,6 +346,9 @@ private:
     void ShowLedDPage(bool show);
     void RefreshLedCPage();
     void RefreshLedDPage();
+    // Their colour windows' opacity, and deleting them with the window.
+    void PassTransparencyToLedCDPages();
+    void DeleteLedCDPages();
     // The generation-E page: opened over the main window by the lighting
     // button; brought to the current GPU by the GPU switch.
     void OpenLedEPage();

@@ -272,6 +272,11 @@ void CBrenvaltoDlg::SelectGpu()
     DialogLock.Lock();
     if (CheckIapBoard() == 0)
         ProbeLightingController();
+    // A firmware update ended the window: nothing more for this card.
+    if (IsEnding()) {
+        DialogLock.Unlock();
+        return;
+    }
     if (CurrentLightingKind >= 1 && CurrentLightingKind <= 3)
         RefreshLightingPage(CurrentLightingKind);
     else if (CurrentLightingKind == 4)

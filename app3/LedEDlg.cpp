@@ -940,12 +940,16 @@ void CLedEDlg::FeedAudio()
 
 void CLedEDlg::OnTimer(UINT_PTR id)
 {
+    // While the controller's firmware is written it takes nothing else.
+    const bool updating = FirmwareUpdateRunning && *FirmwareUpdateRunning;
     switch (id) {
     case kPstateTimer:
-        CheckPstate();
+        if (!updating)
+            CheckPstate();
         break;
     case kAudioTimer:
-        FeedAudio();
+        if (!updating)
+            FeedAudio();
         break;
     case kAudioRetryTimer:
         KillTimer(kAudioRetryTimer);

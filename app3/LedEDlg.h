@@ -73,6 +73,9 @@ public:
     void SendActiveZone();
     void SendOnOff();
     void SendPstateFlag(bool busy) { Link.SendPstateFlag(busy); }
+    // No P-state or audio level to the controller until the next card's
+    // layout and state are taken.
+    void StopLiveFeeds();
     void SendAudioLevel(uint8_t level) { Link.SendAudioLevel(level); }
 
     void SelectZone(int state, int zone);
@@ -90,6 +93,8 @@ public:
     int NvLinkTool = 0;
     int AudioMsg = 0;
     int IapBoard = 0;
+    // True while the controller's firmware is written: the timers send nothing.
+    const bool* FirmwareUpdateRunning = nullptr;
     CString ConfigPath;
     int Transparence = 0;
     int TransPercent = 9;

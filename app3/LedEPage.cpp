@@ -298,6 +298,12 @@ void CLedEDlg::TakeLayout(int layoutType, int subVariant)
         KillTimer(kPstateTimer);
 }
 
+void CLedEDlg::StopLiveFeeds()
+{
+    KillTimer(kPstateTimer);
+    KillTimer(kAudioTimer);
+}
+
 void CLedEDlg::EnableLightingControls(bool enable)
 {
     Button* singles[] = {&FrontButton,  &LogoButton,   &RearButton,  &IdleButton,   &ActiveButton, &Mode0Button,

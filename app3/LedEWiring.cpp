@@ -22,6 +22,7 @@ CLedEDlg* PreparedLedEPage(CBrenvaltoDlg& main)
     page->NvLinkTool = main.NvLinkToolGpu;
     page->AudioMsg = main.AudioMsg;
     page->IapBoard = main.IapBoard;
+    page->FirmwareUpdateRunning = &main.FirmwareUpdateRunning;
     page->SetConfigPath(main.ProgramFolder + u"\\" + main.ConfigFile);
     page->SetTransparency(main.TransPercent, main.Transparence);
     return page;

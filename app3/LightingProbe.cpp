@@ -34,6 +34,7 @@ void CBrenvaltoDlg::ProbeLightingController()
     memcpy(ControllerIdBlock, state.ControllerIdBlock, sizeof ControllerIdBlock);
     memcpy(LedCStateBlock, state.LedCStateBlock, sizeof LedCStateBlock);
     LedCStateRead = state.LedCStateRead;
+    McuFirmwareRunning = outcome.FirmwareRuns;
 
     if (outcome.HideBiosControls)
         ShowBiosControls(false);

@@ -142,6 +142,7 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
         if (code->SubVariant >= 0)
             state.SubVariant = code->SubVariant;
         outcome.FollowUp = code->BiosSwitch ? ProbeFollowUp::CheckFirmwareThenBiosSwitch : ProbeFollowUp::CheckFirmware;
+        outcome.FirmwareRuns = true;
         return outcome;
     }
 

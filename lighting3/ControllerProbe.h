@@ -61,6 +61,8 @@ enum class ProbeFollowUp {
 struct ProbeOutcome {
     ProbeFollowUp FollowUp = ProbeFollowUp::None;
     bool HideBiosControls = false;
+    // The controller itself answered with its board code.
+    bool FirmwareRuns = false;
 };
 
 // The probe of the current GPU (index -1). mcuBoard is the classification's

@@ -56,11 +56,19 @@ LRESULT ScrollBarEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void ScrollBarEx::OnDrawBackground(CDC*, gfx::Graphics*)
 {
     CWnd* parent = GetParent();
-    CRect parentClient, window;
+    CRect parentClient;
     if (parent) parent->GetClientRect(&parentClient);
-    const int thumbHeight = m_thumb ? m_thumb->Height() : 0;
     SetWindowPos(nullptr, 0, 0, m_thumb ? m_thumb->Width() : m_client.right, parentClient.Height(),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Measure();
+}
+
+void ScrollBarEx::Measure()
+{
+    CWnd* parent = GetParent();
+    CRect parentClient;
+    if (parent) parent->GetClientRect(&parentClient);
+    const int thumbHeight = m_thumb ? m_thumb->Height() : 0;
     m_trackLength = std::max(0, parentClient.Height() - thumbHeight);
     // An empty range shows the page as the whole track.
     const long long range = (long long)m_maximum - m_minimum + 1;
@@ -68,6 +76,16 @@ void ScrollBarEx::OnDrawBackground(CDC*, gfx::Graphics*)
                              : m_trackLength;
     m_pageLength = std::max(0, m_pageLength);
     m_travel = m_trackLength - m_pageLength;
+}
+
+void ScrollBarEx::ShowPosition()
+{
+    if (m_dragging || !m_hWnd) return;
+    Measure();
+    const long long span = (long long)LastPosition() - m_minimum;
+    const int position = std::max(m_minimum, std::min(LastPosition(), m_position));
+    m_thumbRect.y = span > 0 ? int((long long)m_travel * (position - m_minimum) / span) : 0;
+    Invalidate();
 }
 
 void ScrollBarEx::OnDraw(CDC*, gfx::Graphics* graphics)

@@ -18,6 +18,9 @@ public:
     // The last position the thumb can reach: maximum - page + 1, never
     // below the minimum.
     int LastPosition() const;
+    // The thumb moved to the stored position and repainted (not while it is
+    // dragged), for a parent that scrolled by other means.
+    void ShowPosition();
 
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -32,6 +35,8 @@ protected:
     void OnLButtonUp(UINT flags, CPoint point) override;
 
 private:
+    // Track, page and travel lengths from the parent's height and the thumb.
+    void Measure();
     LRESULT SetInfo(const SCROLLINFO* info, BOOL redraw);
     LRESULT GetInfo(SCROLLINFO* info) const;
     void Drag(int y);

@@ -59,6 +59,19 @@ protected:
         memcpy(data, source.data(), source.size() < len ? source.size() : len);
     }
 
+    // Replaces a model's state file with size bytes; a file that cannot be
+    // written is left as it was.
+    static void WriteStateFile(const std::u16string& path, const void* data, size_t size)
+    {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return;
+        DWORD written = 0;
+        WriteFile(file, data, DWORD(size), &written, nullptr);
+        CloseHandle(file);
+    }
+
     // A text setting of exactly n characters, as the controller sends it.
     static std::string Code(const sim::ValueStore& s, const char* key, const char* fallback, size_t n)
     {

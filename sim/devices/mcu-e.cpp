@@ -9,12 +9,17 @@
 // counts when its checksum holds; its sequence number is echoed either way.
 // Registers 0xA2, 0xA3 and 0xB0 take one byte each. With store=<file> the
 // controller keeps its settings in that file across program starts, as the
-// card keeps them while the PC is off.
+// card keeps them while the PC is off. Connect (01 81 FE 7E) hands the bus
+// over to the update loader at 0x90 (mcu-loader), which hands it back with
+// Run; meanwhile the controller answers nothing. firmware=0: the card starts
+// in its loader.
 #include "sim/devices/ControllerModel.h"
+#include "sim/devices/McuMode.h"
 
 #include <cstdlib>
 
 #include "framework/WinePath.h"
+#include "lighting3/IapPacket.h"
 
 namespace {
 
@@ -37,9 +42,11 @@ int LayoutOfCode(const std::string& code)
 class McuE : public simdev::ControllerModel {
 public:
     explicit McuE(const sim::ModelContext& c)
-        : ControllerModel(c, {"code", "version", "layout", "reject", "fan", "store"})
+        : ControllerModel(c, {"code", "version", "layout", "reject", "fan", "store", "firmware"}),
+          mode_(simdev::SharedMcuMode(c))
     {
         const sim::ValueStore& s = c.settings;
+        mode_->state = s.Int("firmware", 1, 1) ? simdev::McuMode::Firmware : simdev::McuMode::Loader;
         std::string code = Code(s, "code", "K281E", 5);
         std::string version = Code(s, "version", "1004", 4);
         id_.assign(32, 0);
@@ -61,6 +68,8 @@ public:
 protected:
     nv::NvStatus Answer(int reg, uint8_t* data, uint32_t len) override
     {
+        if (!mode_->FirmwareRuns())
+            return nv::NVAPI_I2C_ERROR;
         Pending pending = pending_;
         pending_ = Pending::None;
         if (reg == 0xA0 && pending == Pending::Identify)
@@ -78,6 +87,13 @@ protected:
 
     nv::NvStatus Take(int reg, const uint8_t* data, uint32_t len) override
     {
+        if (!mode_->FirmwareRuns())
+            return nv::NVAPI_I2C_ERROR;
+        IapPacket connect;
+        if (reg == simdev::kNoRegister && ReadIapPacket(data, len, connect) && connect.Command == IapConnect) {
+            mode_->state = simdev::McuMode::Loader;
+            return nv::NVAPI_OK;
+        }
         if (reg == simdev::kNoRegister) {
             if (len == 8 && data[0] == 0xA0 && data[1] == 0xF1) {
                 pending_ = Pending::Identify;
@@ -216,15 +232,10 @@ private:
             text += kHex[b & 15];
         }
         text += '\n';
-        HANDLE file = CreateFileW(store_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return;
-        DWORD written = 0;
-        WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteStateFile(store_, text.data(), text.size());
     }
 
+    std::shared_ptr<simdev::McuMode> mode_;
     std::u16string store_;
     std::vector<uint8_t> id_;
     int layout_ = 0;

@@ -263,6 +263,53 @@ void PressButton(HWND dialog, int id)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
 
+void MouseClick(HWND dialog, int id, int x, int y)
+{
+    HWND control = GetDlgItem(dialog, id);
+    ASSERT_NE(nullptr, control) << id;
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+namespace {
+
+struct PageSearch {
+    int id1, id2;
+    HWND found;
+};
+
+BOOL CALLBACK FindPageChild(HWND child, LPARAM param)
+{
+    auto* search = reinterpret_cast<PageSearch*>(param);
+    if (GetDlgItem(child, search->id1) && GetDlgItem(child, search->id2)) {
+        search->found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND FindPageWith(HWND main, int id1, int id2)
+{
+    PageSearch search = {id1, id2, nullptr};
+    EnumChildWindows(main, FindPageChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void ExpectKeysKeepPage(HWND page, int controlId)
+{
+    HWND control = GetDlgItem(page, controlId);
+    for (WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+        PostMessageW(control, WM_KEYDOWN, key, 0);
+        PostMessageW(control, WM_KEYUP, key, 0);
+    }
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    Pump(500);
+    EXPECT_TRUE(IsWindowVisible(page));
+}
+
 const char kTuningCardScenario[] = R"([gpu]
 name = NVIDIA GeForce GTX 1080 Ti
 pci.device = 0x1234

@@ -95,6 +95,14 @@ size_t Count(const std::vector<std::string>& lines, const std::string& part);
 std::u16string ControlText(HWND dialog, int id);
 // Presses a dialog's button as a click does (BN_CLICKED to the dialog).
 void PressButton(HWND dialog, int id);
+// A press and release of the left mouse button at (x, y) of a dialog's
+// control, for controls that act on their click listener.
+void MouseClick(HWND dialog, int id, int x = 5, int y = 5);
+// The child dialog of main holding controls id1 and id2 (a page), or null.
+HWND FindPageWith(HWND main, int id1, int id2);
+// Enter and Escape on a page's control, and IDOK and IDCANCEL to the page,
+// leave the page shown.
+void ExpectKeysKeepPage(HWND page, int controlId);
 // Waits, serving messages, until done() holds; false after timeoutMs.
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 10000);
 

@@ -61,30 +61,7 @@ bool WaitCommands(const AppUnderTest& app, size_t from, size_t count, DWORD time
     return true;
 }
 
-// A press and release of the left button over a control.
-void Click(HWND dialog, int id)
-{
-    HWND control = GetDlgItem(dialog, id);
-    ASSERT_NE(nullptr, control) << id;
-    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-}
-
-BOOL CALLBACK FindPage(HWND child, LPARAM out)
-{
-    if (GetDlgItem(child, IDC_LEDA_LOGO_SWITCH) && GetDlgItem(child, IDC_LEDA_STATIC)) {
-        *reinterpret_cast<HWND*>(out) = child;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND LedAPage(HWND main)
-{
-    HWND page = nullptr;
-    EnumChildWindows(main, FindPage, reinterpret_cast<LPARAM>(&page));
-    return page;
-}
+HWND LedAPage(HWND main) { return FindPageWith(main, IDC_LEDA_LOGO_SWITCH, IDC_LEDA_STATIC); }
 
 size_t JournalSize(const AppUnderTest& app) { return app.JournalLines().size(); }
 
@@ -99,7 +76,7 @@ protected:
         page = LedAPage(main);
         ASSERT_NE(nullptr, page);
         EXPECT_FALSE(IsWindowVisible(page)); // created hidden at start
-        Click(main, IDC_LIGHTING_PANEL);
+        MouseClick(main, IDC_LIGHTING_PANEL);
         Pump(500);
         ASSERT_TRUE(IsWindowVisible(page));
         mark = JournalSize(app);
@@ -137,8 +114,8 @@ TEST_F(LedAPageTest, LogoOnlyCardShowsItsStatusAndSendsOnApply)
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_LEDA_ARMOR_SWITCH)));
 
     // Apply, then at once the Logo switch: the switch waits for Apply's pause.
-    Click(main, IDC_PANEL_APPLY);
-    Click(page, IDC_LEDA_LOGO_SWITCH);
+    MouseClick(main, IDC_PANEL_APPLY);
+    MouseClick(page, IDC_LEDA_LOGO_SWITCH);
     std::vector<Command> got = Expect(2);
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ("0:f00303ff", got[0].text);
@@ -146,16 +123,16 @@ TEST_F(LedAPageTest, LogoOnlyCardShowsItsStatusAndSendsOnApply)
     EXPECT_GE(got[1].t - got[0].t, 495);
 
     // The Armor row and switch of a Logo-only card do nothing.
-    Click(page, IDC_LEDA_ARMOR_SWITCH);
-    Click(page, IDC_LEDA_ARMOR_COLOUR0 + 4);
+    MouseClick(page, IDC_LEDA_ARMOR_SWITCH);
+    MouseClick(page, IDC_LEDA_ARMOR_COLOUR0 + 4);
     Expect(0);
-    Click(page, IDC_LEDA_LOGO_COLOUR0 + 4); // blue
-    Click(page, IDC_LEDA_STROBE);
-    Click(main, IDC_PANEL_APPLY);
+    MouseClick(page, IDC_LEDA_LOGO_COLOUR0 + 4); // blue
+    MouseClick(page, IDC_LEDA_STROBE);
+    MouseClick(main, IDC_PANEL_APPLY);
     EXPECT_EQ((std::vector<std::string>{"0:f2040307"}), Texts(Expect(1)));
-    Click(page, IDC_LEDA_CYCLE);
-    Click(main, IDC_PANEL_APPLY);
-    Click(page, IDC_LEDA_LOGO_SWITCH);
+    MouseClick(page, IDC_LEDA_CYCLE);
+    MouseClick(main, IDC_PANEL_APPLY);
+    MouseClick(page, IDC_LEDA_LOGO_SWITCH);
     got = Expect(2);
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ("0:f3000000", got[0].text);
@@ -163,20 +140,12 @@ TEST_F(LedAPageTest, LogoOnlyCardShowsItsStatusAndSendsOnApply)
     EXPECT_GE(got[1].t - got[0].t, 495);
 
     // Enter and Escape, also as commands, leave the page where it is.
-    HWND button = GetDlgItem(page, IDC_LEDA_STATIC);
-    for (WPARAM key : {VK_ESCAPE, VK_RETURN}) {
-        PostMessageW(button, WM_KEYDOWN, key, 0);
-        PostMessageW(button, WM_KEYUP, key, 0);
-    }
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    Pump(500);
-    EXPECT_TRUE(IsWindowVisible(page));
+    ExpectKeysKeepPage(page, IDC_LEDA_STATIC);
 
     // Default resets the controller, not the clocks, and leaves the default
     // set (Static, white) for the next Apply.
-    Click(main, IDC_PANEL_DEFAULT);
-    Click(main, IDC_PANEL_APPLY);
+    MouseClick(main, IDC_PANEL_DEFAULT);
+    MouseClick(main, IDC_PANEL_APPLY);
     got = Expect(2);
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ("0:f8000000", got[0].text);
@@ -190,7 +159,7 @@ TEST_F(LedAPageTest, LogoOnlyCardShowsItsStatusAndSendsOnApply)
 TEST_F(LedAPageTest, UnknownModeSendsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Open(Card("01 ff 00 00 00 00 00 00 00 00")));
-    Click(main, IDC_PANEL_APPLY);
+    MouseClick(main, IDC_PANEL_APPLY);
     Expect(0);
     CloseNormally(app, main);
 }
@@ -204,28 +173,28 @@ TEST_F(LedAPageTest, GpuSwitchTakesTheNewCardsStatus)
     ASSERT_NO_FATAL_FAILURE(Open(Card("01 02 04 04 00 01 00 00 00 00", "NVIDIA Card Logo") +
                                  Card("02 01 02 05 00 01 00 00 00 00", "NVIDIA Card Armor")));
     SaveWindowPicture(main, "brenvalto3-leda-two-zones");
-    Click(main, IDC_PANEL_APPLY);
+    MouseClick(main, IDC_PANEL_APPLY);
     EXPECT_EQ((std::vector<std::string>{"1:f1020507"}), Texts(Expect(1)));
-    Click(page, IDC_LEDA_ARMOR_COLOUR0 + 3); // cyan
-    Click(main, IDC_PANEL_APPLY);
+    MouseClick(page, IDC_LEDA_ARMOR_COLOUR0 + 3); // cyan
+    MouseClick(main, IDC_PANEL_APPLY);
     EXPECT_EQ((std::vector<std::string>{"1:f1020307"}), Texts(Expect(1)));
-    Click(page, IDC_LEDA_LOGO_SWITCH); // dark until now
+    MouseClick(page, IDC_LEDA_LOGO_SWITCH); // dark until now
     EXPECT_EQ((std::vector<std::string>{"1:f7000000"}), Texts(Expect(1)));
-    Click(page, IDC_LEDA_ARMOR_SWITCH);
+    MouseClick(page, IDC_LEDA_ARMOR_SWITCH);
     EXPECT_EQ((std::vector<std::string>{"1:f7000100"}), Texts(Expect(1)));
 
     PressButton(main, IDC_GPU1);
     ASSERT_TRUE(WaitText(main, IDC_GPU_NAME, u"NVIDIA Card Logo"));
-    Click(main, IDC_LIGHTING_PANEL);
+    MouseClick(main, IDC_LIGHTING_PANEL);
     Pump(500);
     ASSERT_TRUE(IsWindowVisible(page));
     mark = JournalSize(app);
-    Click(page, IDC_LEDA_ARMOR_SWITCH);
-    Click(page, IDC_LEDA_ARMOR_COLOUR0);
-    Click(main, IDC_PANEL_APPLY);
+    MouseClick(page, IDC_LEDA_ARMOR_SWITCH);
+    MouseClick(page, IDC_LEDA_ARMOR_COLOUR0);
+    MouseClick(main, IDC_PANEL_APPLY);
     EXPECT_EQ((std::vector<std::string>{"0:f2040407"}), Texts(Expect(1)));
     // This card's Logo is dark, whatever the last card's was: a click lights it.
-    Click(page, IDC_LEDA_LOGO_SWITCH);
+    MouseClick(page, IDC_LEDA_LOGO_SWITCH);
     EXPECT_EQ((std::vector<std::string>{"0:f7000000"}), Texts(Expect(1)));
     CloseNormally(app, main);
 }

@@ -273,4 +273,51 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"range_equal_to_the_page", 0, 9, 10, 1000, 0, false}),
     [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
 
+
+// A parent that scrolled by other means shows the thumb at the stored
+// position; a set alone leaves it, and a drag keeps its own thumb.
+TEST(ScrollThumb, ShowPositionMovesTheThumbToTheStoredPosition)
+{
+    const std::u16string thumb = wtest::MakePicture(u"brv_scroll_thumb.png", 10, 40, gfx::Color::FromRgb(90, 90, 90));
+    Driven<ControlsDialog> host;
+    ScrollBarEx bar;
+    int travel = 0, afterSet = -1, shown = -1, clamped = -1, dragged = -1, whileDragging = -1;
+    host.Then([&] {
+        bar.SubclassDlgItem(IDC_CTL_SCROLL, &host);
+        bar.SetThumbImage(thumb);
+        SCROLLINFO info = {sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+        bar.SendMessage(SBM_SETSCROLLINFO, TRUE, LPARAM(&info));
+        CRect client;
+        host.GetClientRect(&client);
+        travel = client.Height() - 40;
+        travel -= 10 * travel / 100;
+        info = {sizeof(info), SIF_POS, 0, 0, 0, 45, 0};
+        bar.SendMessage(SBM_SETSCROLLINFO, TRUE, LPARAM(&info));
+        afterSet = bar.ThumbRect().y;
+        bar.ShowPosition();
+        shown = bar.ThumbRect().y;
+        info.nPos = 500; // past the last position
+        bar.SendMessage(SBM_SETSCROLLINFO, TRUE, LPARAM(&info));
+        bar.ShowPosition();
+        clamped = bar.ThumbRect().y;
+        info.nPos = 45;
+        bar.SendMessage(SBM_SETSCROLLINFO, TRUE, LPARAM(&info));
+        PostMouse(bar.m_hWnd, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+        PostMouse(bar.m_hWnd, WM_MOUSEMOVE, 5, 25, MK_LBUTTON);
+    });
+    host.Then([&] {
+        dragged = bar.ThumbRect().y;
+        bar.ShowPosition();
+        whileDragging = bar.ThumbRect().y;
+        PostMouse(bar.m_hWnd, WM_LBUTTONUP, 5, 25);
+    });
+    host.Then([&] { host.EndDialog(IDOK); });
+    ASSERT_EQ(host.DoModal(), IDOK);
+    EXPECT_EQ(0, afterSet);
+    EXPECT_EQ(travel * 45 / 90, shown);
+    EXPECT_EQ(travel, clamped);
+    EXPECT_EQ(dragged, whileDragging);
+    EXPECT_GT(dragged, shown);
+}
+
 }  // namespace
