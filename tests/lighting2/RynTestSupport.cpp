@@ -50,12 +50,17 @@ std::vector<std::string> ZoneFrames(int state, int zone, int mode, uint8_t r, ui
 
 Host::Host() : CDialog(IDD_RYN_HOST) {}
 
-void Click(brv2::CRynLedDlg& page, int button)
+void ClickItem(HWND window, int id)
 {
-    const HWND target = page.Buttons[button].m_hWnd;
+    const HWND target = GetDlgItem(window, id);
     const LPARAM at = MAKELPARAM(3, 3);
     PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(target, WM_LBUTTONUP, 0, at);
+}
+
+void Click(brv2::CRynLedDlg& page, int button)
+{
+    ClickItem(page.m_hWnd, brv2::CRynLedDlg::kFirstId + button);
 }
 
 std::vector<std::string> Pictures(const brv2::CRynLedDlg& page, int first, int count)

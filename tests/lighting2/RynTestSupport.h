@@ -56,7 +56,9 @@ public:
 
 using DrivenHost = wtest::Driven<Host>;
 
-// A left click on one of the page's buttons, as the mouse gives it.
+// A left click on a control of a window, as the mouse gives it, and on
+// one of the page's buttons.
+void ClickItem(HWND window, int id);
 void Click(brv2::CRynLedDlg& page, int button);
 // The page's pictures by button, for one comparison.
 std::vector<std::string> Pictures(const brv2::CRynLedDlg& page, int first, int count);
