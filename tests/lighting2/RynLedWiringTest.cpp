@@ -1,8 +1,9 @@
 // The framed-controller page in brenvalto2's main window, run in this test
 // program against the simulated driver: made hidden at start-up in the
-// panel rectangle, shown by the lighting button, reloaded by a GPU switch
-// to a card with the controller; every switch closes its custom-colour
-// window, and on a card without the controller it sends nothing. The
+// panel rectangle, shown by the lighting button and the arrows, reloaded by
+// a GPU switch to a card with the controller; every switch closes its
+// custom-colour window, and on a card without the controller it sends
+// nothing. The
 // probe's results (kind, variant, block) are set by the test before each
 // switch: the probe itself is not in the program yet.
 #include <cstring>
@@ -97,6 +98,17 @@ TEST_F(RynWiringTest, ThePageFollowsTheLightingButtonAndTheGpuSwitch)
         EXPECT_TRUE(Visible(page->m_hWnd));
         EXPECT_TRUE(Visible(::GetDlgItem(window.m_hWnd, IDC2_FAN_VOLT_PAGE)));
         SaveWindowPicture(window.m_hWnd, "brenvalto2-rynled-main");
+        // The arrows swap it with the fan-stop page.
+        ClickItem(window.m_hWnd, IDC2_FAN_VOLT_PAGE);
+    });
+    window.Then([&] {
+        EXPECT_FALSE(Visible(page->m_hWnd));
+        EXPECT_TRUE(Visible(::GetDlgItem(window.m_hWnd, IDC2_RYN_LED_PAGE)));
+        ClickItem(window.m_hWnd, IDC2_RYN_LED_PAGE);
+    });
+    window.Then([&] {
+        EXPECT_TRUE(Visible(page->m_hWnd));
+        EXPECT_FALSE(Visible(::GetDlgItem(window.m_hWnd, IDC2_RYN_LED_PAGE)));
         Click(*page, B::ModeStatic); // the custom colour greys the levels
         Click(*page, B::Custom);
     });
