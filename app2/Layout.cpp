@@ -117,6 +117,7 @@ void CBrenvaltoDlg::SelectGpu()
     RefreshTuningPanel();
     RefreshMonitorPage();
     ProbeLightingController();
+    FollowRynController();
     switch (LedControllerKind) {
     case 0:
         UpdatePageIcons(1);
