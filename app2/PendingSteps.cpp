@@ -25,12 +25,10 @@ LRESULT CBrenvaltoDlg::OnFanSliderChanged(WPARAM, LPARAM) { return 0; }
 // The pages in the panel rectangle.
 void CBrenvaltoDlg::CreateTuningPanel() {}
 void CBrenvaltoDlg::CreateLedPage() {}
-void CBrenvaltoDlg::CreateFanVoltPage() {}
 void CBrenvaltoDlg::ApplyStartupOverclock() {}
 void CBrenvaltoDlg::RestoreLedFromConfig() {}
 void CBrenvaltoDlg::RefreshTuningPanel() {}
 void CBrenvaltoDlg::RefreshLedPage() {}
-void CBrenvaltoDlg::RefreshFanVoltPage() {}
 
 // The profile buttons.
 void CBrenvaltoDlg::OnProfile1() {}
@@ -48,9 +46,6 @@ void CBrenvaltoDlg::OnShowSetting() {}
 void CBrenvaltoDlg::OnShowBios() {}
 void CBrenvaltoDlg::OnShowHelp() {}
 void CBrenvaltoDlg::OnShowInfo() {}
-void CBrenvaltoDlg::ShowRynAdvanceDlg() {}
-void CBrenvaltoDlg::SetRynAdvanceTarget(int, int, uint8_t, uint8_t, uint8_t) {}
-void CBrenvaltoDlg::CloseRynAdvanceDlg() {}
 void CBrenvaltoDlg::CloseSideDialog() {}
 void CBrenvaltoDlg::CloseSideDialogsForMinimize() {}
 void CBrenvaltoDlg::OnMove(int x, int y) { CBkDialogST::OnMove(x, y); }
