@@ -1,7 +1,8 @@
 // Steps of the main window whose parts are not in the program yet. Each
 // keeps the name the rest of the window calls it by, and none claims work it
 // does not do: no lighting controller is found (kind 0), no page or side
-// dialog is created, and the fan is left to the driver.
+// dialog but the framed controller's is created, and the fan is left to
+// the driver.
 #include "app2/BrenvaltoDlg.h"
 
 namespace brv2 {

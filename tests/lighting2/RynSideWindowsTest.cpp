@@ -145,7 +145,11 @@ TEST_F(RynSideTest, ColourWindowTracksThePointerAndAppliesItsZone)
     HWND dlg = nullptr;
     RECT placed = {};
     auto turboRear = [&] { return page->Lighting.States[RynActive].Zones[RynRear]; };
-    window.Then([&] { ToFramedCard(window, ThreeZoneBlock()); });
+    window.Then([&] {
+        // Room on the screen for the window at the left edge.
+        window.SetWindowPos(nullptr, 360, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ToFramedCard(window, ThreeZoneBlock());
+    });
     window.Then([&] {
         page = window.RynLedDlg;
         ASSERT_TRUE(Visible(page->m_hWnd));
@@ -256,19 +260,28 @@ TEST_F(RynSideTest, ColourWindowTracksThePointerAndAppliesItsZone)
     ASSERT_EQ(IDOK, window.DoModal());
 }
 
-// An emptied field takes its number back without a prompt, and the
-// pointer still tracks; a GPU switch closes the window.
+// The window's opacity; an emptied field takes its number back without a
+// prompt, and the pointer still tracks; a GPU switch closes the window.
 TEST_F(RynSideTest, ColourWindowKeepsAnEmptiedFieldAndClosesOnAGpuSwitch)
 {
     Load(kTwoCards);
     Window window;
     HWND dlg = nullptr;
     window.Then([&] { ToFramedCard(window, ThreeZoneBlock()); });
-    window.Then([&] { Click(*window.RynLedDlg, B::Custom); });
+    window.Then([&] {
+        // The window takes the opacity the main window started with.
+        window.Transparence = 1;
+        window.TransPercent = 5;
+        Click(*window.RynLedDlg, B::Custom);
+    });
     window.Then([&] {
         ASSERT_NE(nullptr, window.RynAdvanceDlg);
         dlg = window.RynAdvanceDlg->m_hWnd;
         ASSERT_TRUE(Visible(dlg));
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        ASSERT_TRUE(GetLayeredWindowAttributes(dlg, nullptr, &alpha, &flags));
+        EXPECT_EQ(153, alpha);
         Press(dlg, 290, 118);
         Press(dlg, 255, 223);
     });
