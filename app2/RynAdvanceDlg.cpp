@@ -30,8 +30,7 @@ COLORREF Rgb(const RgbColour& c) { return RGB(c.Red, c.Green, c.Blue); }
 CRynAdvanceDlg::CRynAdvanceDlg(CBrenvaltoDlg* mainWindow)
     : CBkDialogST(IDD_RYNADV, mainWindow), m_main(mainWindow)
 {
-    const HsvColour hsv = RgbToHsv(Red, Green, Blue);
-    Hue = hsv.Hue, Saturation = hsv.Saturation, Value = hsv.Value;
+    HsvFromRgb();
     MapCommand(IDC_RA_CLOSE, BN_CLICKED, [this] { OnClose(); });
     MapCommand(IDC_RA_CANCEL, BN_CLICKED, [this] { OnClose(); });
     MapCommand(IDC_RA_APPLY, BN_CLICKED, [this] { OnApply(); });
@@ -97,8 +96,7 @@ void CRynAdvanceDlg::SetTarget(int state, int zone, uint8_t red, uint8_t green, 
     TargetState = state;
     TargetZone = zone;
     Red = red, Green = green, Blue = blue;
-    const HsvColour hsv = RgbToHsv(Red, Green, Blue);
-    Hue = hsv.Hue, Saturation = hsv.Saturation, Value = hsv.Value;
+    HsvFromRgb();
     if (m_hWnd) {
         HDC dc = ::GetDC(m_hWnd);
         DrawValueBar(dc);
@@ -107,6 +105,12 @@ void CRynAdvanceDlg::SetTarget(int state, int zone, uint8_t red, uint8_t green, 
     }
     WriteFields();
     PassColourToPage();
+}
+
+void CRynAdvanceDlg::HsvFromRgb()
+{
+    const HsvColour hsv = RgbToHsv(Red, Green, Blue);
+    Hue = hsv.Hue, Saturation = hsv.Saturation, Value = hsv.Value;
 }
 
 void CRynAdvanceDlg::WriteFields()
@@ -289,8 +293,7 @@ void CRynAdvanceDlg::OnFieldLeft(UINT id)
     ReadNumberField(field, number);
     channel = std::min(number, kChannelMax);
     WriteNumberField(field, channel);
-    const HsvColour hsv = RgbToHsv(Red, Green, Blue);
-    Hue = hsv.Hue, Saturation = hsv.Saturation, Value = hsv.Value;
+    HsvFromRgb();
     if (m_hWnd) {
         HDC dc = ::GetDC(m_hWnd);
         DrawMarkers(dc);

@@ -76,6 +76,7 @@ protected:
 private:
     void OnApply();
     void OnFieldLeft(UINT id);
+    void HsvFromRgb();
     void WriteFields();
     // The fields' numbers back into the colour; an empty one keeps its own.
     void ReadFields();
