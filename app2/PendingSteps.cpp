@@ -41,11 +41,7 @@ void CBrenvaltoDlg::OnLoadProfile() {}
 // The side dialogs: their values before they exist, the openers, docking
 // and closing.
 void CBrenvaltoDlg::PrepareSideDialogs() {}
-void CBrenvaltoDlg::RefreshInfoPage() {}
-void CBrenvaltoDlg::OnShowSetting() {}
 void CBrenvaltoDlg::OnShowBios() {}
-void CBrenvaltoDlg::OnShowHelp() {}
-void CBrenvaltoDlg::OnShowInfo() {}
 void CBrenvaltoDlg::CloseSideDialog() {}
 // The opening rule of side dialog id, whose window exists: until docking
 // and one-at-a-time are built, it only shows the dialog where it stands.
@@ -59,6 +55,5 @@ void CBrenvaltoDlg::OpenSideDialog(int id)
 void CBrenvaltoDlg::ReleaseSideDialog(int) {}
 void CBrenvaltoDlg::CloseSideDialogsForMinimize() {}
 void CBrenvaltoDlg::OnMove(int x, int y) { CBkDialogST::OnMove(x, y); }
-void CBrenvaltoDlg::ApplyTransparency(int, int) {}
 
 }  // namespace brv2

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "res2/pictures2_ids.h"
 #include "tests/app3/AppHarness.h"
 
 namespace app2test {
@@ -51,5 +52,15 @@ Pixels Capture(HWND window);
 // the key colour), outside the two number boxes; waits up to timeoutMs,
 // since the program draws its gauges only on its timer ticks.
 bool GaugeShows(HWND gauge, unsigned background, unsigned first, unsigned second, unsigned timeoutMs = 5000);
+
+// 255 for an opaque window, else its layered alpha.
+int WindowAlpha(HWND window);
+
+// True when control id of the main window (or of another window of the
+// program with its background bitmap) shows the icon file of the
+// installation's Resources folder (drawn as the icon button draws it,
+// centred over the window's background).
+bool ButtonShowsIcon(const AppUnderTest& app, HWND main, int id, const std::u16string& iconFile,
+                     unsigned background = IDB2_MAIN_BG);
 
 } // namespace app2test

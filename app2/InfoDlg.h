@@ -1,0 +1,51 @@
+// The information and help side dialogs: the identity of the current GPU
+// (the readers brenvalto3's information page uses), and the usage text
+// with the maker's web link.
+#pragma once
+#include "app2/SidePage.h"
+#include "gpu/NvGpuDevice.h"
+#include "kit2/ButtonST.h"
+#include "kit2/HyperLink.h"
+#include "kit2/Label.h"
+
+namespace brv2 {
+
+class CInfoDlg : public CSidePage {
+public:
+    explicit CInfoDlg(CBrenvaltoDlg* mainWindow);
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+
+    // The labels for the device's current GPU, its number and the version.
+    void ShowGpuInfo();
+    // Button 1179, Escape and the main window's close of the docked dialog.
+    void OnClose();
+
+    NvGpuDevice* Device = nullptr;
+    CButtonST CloseButton;
+    CLabel Labels[14];  // controls 1180 to 1193
+};
+
+class CHelpDlg : public CSidePage {
+public:
+    explicit CHelpDlg(CBrenvaltoDlg* mainWindow);
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    // Button 1145, Escape and the main window's close of the docked dialog.
+    void OnClose();
+
+    static const char16_t kHelpText[];
+
+    // The maker's web page, the link's text and target.
+    CString WebAddress;
+    CButtonST CloseButton;
+    CLabel HelpText;
+    CHyperLink Link;
+
+protected:
+    HBRUSH OnCtlColor(HDC dc, CWnd* wnd, UINT ctlType) override;
+};
+
+}  // namespace brv2
