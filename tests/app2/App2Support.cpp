@@ -137,6 +137,11 @@ HWND Start2(AppUnderTest& app, const std::string& scenario, unsigned deviceId, c
     return app.WaitWindow(apptest::kMainCaption, apptest::kWindowWait);
 }
 
+bool WaitShown(HWND window, bool shown)
+{
+    return apptest::WaitFor([&] { return (IsWindowVisible(window) != FALSE) == shown; }, 5000);
+}
+
 void Click(HWND window, int id)
 {
     HWND control = GetDlgItem(window, id);

@@ -25,6 +25,9 @@ std::string Section2(const std::string& lines = std::string());
 HWND Start2(AppUnderTest& app, const std::string& scenario, unsigned deviceId = 0,
             const std::string& config = std::string());
 
+// True once the window is shown (or hidden, shown false), within 5 s.
+bool WaitShown(HWND window, bool shown);
+
 // A left click on a control of the window, as the mouse gives it.
 void Click(HWND window, int id);
 

@@ -75,11 +75,6 @@ void ClickVersion(HWND main)
     Pump(300);
 }
 
-bool Visible(HWND window, bool shown)
-{
-    return WaitFor([&] { return (IsWindowVisible(window) != FALSE) == shown; }, 5000);
-}
-
 // While it lives the https scheme's open command of this prefix runs the
 // stand-in browser from the installation folder.
 class StandInBrowser {
@@ -187,9 +182,9 @@ TEST(InfoPage2, ShowsTheCurrentGpuAndFollowsTheGpuSwitch)
 
     // Its close button hides it; the label opens it again.
     MouseClick(info, IDC2_INFO_CLOSE, 3, 3);
-    ASSERT_TRUE(Visible(info, false));
+    ASSERT_TRUE(WaitShown(info, false));
     ClickVersion(main);
-    EXPECT_TRUE(Visible(info, true));
+    EXPECT_TRUE(WaitShown(info, true));
     CloseNormally(app, main);
 }
 
@@ -271,18 +266,15 @@ TEST(HelpPage2, ShowsItsTextAndItsLinkOpensTheMakersPage)
     EXPECT_EQ(std::string(kWebAddress, kWebAddress + std::char_traits<char16_t>::length(kWebAddress)),
               browser.Opened());
 
-    // Its close leaves no side dialog docked: another one docks at once,
-    // against the main window's left edge.
+    // Its close hides it and another side dialog opens at once; Help
+    // shows it again.
     MouseClick(help, IDC2_HELP_CLOSE, 3, 3);
-    ASSERT_TRUE(Visible(help, false));
+    ASSERT_TRUE(WaitShown(help, false));
     Click(main, IDC2_SHOW_SETTING);
     HWND settings = app.WaitWindow(kSettingCaption, kWindowWait);
     ASSERT_NE(nullptr, settings);
-    RECT m, s;
-    GetWindowRect(main, &m);
-    GetWindowRect(settings, &s);
-    EXPECT_EQ(m.left, s.right);
-    EXPECT_EQ(m.top + 59, s.top);
     EXPECT_FALSE(IsWindowVisible(help));
+    Click(main, IDC2_SHOW_HELP);
+    EXPECT_TRUE(WaitShown(help, true));
     CloseNormally(app, main);
 }

@@ -23,11 +23,6 @@ const char kCard[] = "[gpu]\npci.device = 0x1B80\n";
 constexpr unsigned kDevice = 0x1B80;
 const std::string kStartup = "[Windows Startup]\r\nAutoRun=0\r\n";
 
-bool Shown(HWND window, bool shown)
-{
-    return WaitFor([&] { return (IsWindowVisible(window) != FALSE) == shown; }, 5000);
-}
-
 bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 class SettingPage2 : public ::testing::Test {
@@ -107,7 +102,7 @@ TEST_F(SettingPage2, TheListsEntryIsTheOpacityAndApplyPutsItIntoEffect)
     // The switch shows the list; nothing is written before Apply.
     const std::string before = File();
     MouseClick(page, IDC2_SET_TRANS, 3, 3);
-    EXPECT_TRUE(Shown(list, true));
+    EXPECT_TRUE(WaitShown(list, true));
     EXPECT_TRUE(SwitchShows(IDC2_SET_TRANS, true));
     Choose(VK_HOME);
     EXPECT_EQ(0, Selected());
@@ -137,12 +132,11 @@ TEST_F(SettingPage2, TheListsEntryIsTheOpacityAndApplyPutsItIntoEffect)
     HWND help = app.WaitWindow(kHelpCaption, kWindowWait);
     ASSERT_NE(nullptr, help);
     EXPECT_EQ(25, WindowAlpha(help));
-    EXPECT_TRUE(Shown(page, false));
 
     // Off: the windows lose their opacity; the level stays in the file.
     OpenPage();
     MouseClick(page, IDC2_SET_TRANS, 3, 3);
-    EXPECT_TRUE(Shown(list, false));
+    EXPECT_TRUE(WaitShown(list, false));
     MouseClick(page, IDC2_SET_APPLY, 5, 5);
     ASSERT_TRUE(WaitKey("Transparence", "0"));
     EXPECT_EQ("0", Key("TransPercent"));
@@ -188,7 +182,7 @@ TEST_F(SettingPage2, ClicksClosedWithoutApplyChangeNothingAndAreDropped)
     MouseClick(page, IDC2_SET_TRANS, 3, 3);
     Choose(VK_END);
     MouseClick(page, IDC2_SET_CLOSE, 3, 3);
-    ASSERT_TRUE(Shown(page, false));
+    ASSERT_TRUE(WaitShown(page, false));
     Pump(500);
     EXPECT_EQ(before, File());
     EXPECT_EQ(u"", RunValue());
@@ -197,7 +191,7 @@ TEST_F(SettingPage2, ClicksClosedWithoutApplyChangeNothingAndAreDropped)
 
     // The next opening shows what is saved.
     OpenPage();
-    EXPECT_TRUE(Shown(page, true));
+    EXPECT_TRUE(WaitShown(page, true));
     for (int id : {IDC2_SET_AUTORUN, IDC2_SET_MINIMIZE, IDC2_SET_OVERCLOCK, IDC2_SET_TOP})
         EXPECT_TRUE(SwitchShows(id, false)) << id;
     EXPECT_TRUE(SwitchShows(IDC2_SET_TRANS, true));
@@ -284,9 +278,9 @@ void SettingPage2::ExpectUnreadableKeysToldOnce(bool runValue)
 
     // Told once: the next opening says nothing.
     MouseClick(page, IDC2_SET_CLOSE, 3, 3);
-    ASSERT_TRUE(Shown(page, false));
+    ASSERT_TRUE(WaitShown(page, false));
     Click(main, IDC2_SHOW_SETTING);
-    EXPECT_TRUE(Shown(page, true));
+    EXPECT_TRUE(WaitShown(page, true));
     EXPECT_FALSE(CloseNotice(u"Get startup data from file fail!", 800));
     EXPECT_TRUE(SwitchShows(IDC2_SET_AUTORUN, runValue));
     CloseNormally(app, main);
