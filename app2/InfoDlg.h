@@ -19,8 +19,8 @@ public:
 
     // The labels for the device's current GPU, its number and the version.
     void ShowGpuInfo();
-    // Button 1179, Escape and the main window's close of the docked dialog.
-    void OnClose();
+    // Button 1179 and WM_CLOSE: the close contract.
+    void OnClose() override;
 
     NvGpuDevice* Device = nullptr;
     CButtonST CloseButton;
@@ -33,8 +33,8 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
-    // Button 1145, Escape and the main window's close of the docked dialog.
-    void OnClose();
+    // Button 1145 and WM_CLOSE: the close contract.
+    void OnClose() override;
 
     static const char16_t kHelpText[];
 

@@ -30,8 +30,8 @@ public:
     // Writes the five options in their order and applies them.
     void OnApply();
     void OnDefault();
-    // Button 1147, Escape and the main window's close of the docked dialog.
-    void OnClose();
+    // Button 1147 and WM_CLOSE: the close contract.
+    void OnClose() override;
 
     CString ConfigFile;
     int AutoRun = 0;
