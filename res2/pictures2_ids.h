@@ -38,6 +38,8 @@
 #define IDB2_FAN_CHANNEL_ACTIVE 277
 #define IDB2_FAN_THUMB_ACTIVE 292
 #define IDB2_FAN_THUMB 293
+// The fan-curve editor's grid: 291 x 291 pixels, cells of 29 x 29.
+#define IDB2_FAN_GRID 291
 
 // Gauges: a background, then the needle and bar overlays, whose pixels of
 // the key colour let what lies below show.
