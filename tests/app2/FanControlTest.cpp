@@ -236,6 +236,33 @@ TEST(FanControl2, TheStartModeComesFromTheFile)
     }
 }
 
+// With "AutoOverClock" the fan of the start section counts, not that of
+// "CoustomFanSpeed", and it is put into effect twice during start-up; a
+// start section without "FanMode" means automatic.
+TEST(FanControl2, AutoOverClockTakesTheStartSectionsFan)
+{
+    struct Case {
+        const char* startSection;
+        std::vector<std::pair<int, int>> runs;
+        size_t sets;
+    };
+    const Case cases[] = {
+        {"[Start_OC]\r\nFanSpeed=70\r\nFanMode=1\r\n", {{70, 1}}, 2},
+        {"[Start_OC]\r\nFanSpeed=70\r\n", {{40, 32}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startSection);
+        AppUnderTest app(Program::Brenvalto2);
+        HWND main = Start2(app, Card("thermal.temperature = 55\ncooler.level = 40"), kDevice,
+                           Section2("AutoOverClock=1\r\n") + c.startSection + FanSection2(2, 30));
+        ASSERT_NE(nullptr, main);
+        ASSERT_TRUE(WaitFor([&] { return Reads(app) >= 3; }));
+        EXPECT_EQ(c.runs, Runs(Sets(app)));
+        EXPECT_EQ(c.sets, Sets(app).size());
+        CloseNormally(app, main);
+    }
+}
+
 // Device 0x1B06 shows its fan from the tachometer against its maximum:
 // 1500 of 3000 is 50 % (fan bar 245), a reading below 300 a stopped fan,
 // and a maximum of 0 no percent at all, whatever level the cooler reports.
@@ -314,6 +341,8 @@ TEST(FanControl2, TheFanWindowHandsItsCurveToTheFanControl)
         return Mark(app);
     };
 
+    // Room on the screen for the window docked at the left edge.
+    SetWindowPos(main, nullptr, 600, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Click(main, IDC2_FAN_ADVANCE);
     HWND fan = app.WaitWindow(kFanCaption, kWindowWait);
     ASSERT_NE(nullptr, fan);
