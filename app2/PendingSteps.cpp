@@ -12,13 +12,11 @@ void CBrenvaltoDlg::ProbeLightingController() {}
 // The pages in the panel rectangle.
 void CBrenvaltoDlg::CreateTuningPanel() {}
 void CBrenvaltoDlg::CreateLedPage() {}
-void CBrenvaltoDlg::CreateRynLedPage() {}
 void CBrenvaltoDlg::CreateFanVoltPage() {}
 void CBrenvaltoDlg::ApplyStartupOverclock() {}
 void CBrenvaltoDlg::RestoreLedFromConfig() {}
 void CBrenvaltoDlg::RefreshTuningPanel() {}
 void CBrenvaltoDlg::RefreshLedPage() {}
-void CBrenvaltoDlg::RefreshRynLedPage() {}
 void CBrenvaltoDlg::RefreshFanVoltPage() {}
 
 // The profile buttons.
@@ -38,6 +36,8 @@ void CBrenvaltoDlg::PrepareInfoDialog() {}
 void CBrenvaltoDlg::PrepareRynAdvanceDialog() {}
 void CBrenvaltoDlg::RefreshInfoPage() {}
 void CBrenvaltoDlg::ShowRynAdvanceDlg() {}
+void CBrenvaltoDlg::SetRynAdvanceTarget(int, int, uint8_t, uint8_t, uint8_t) {}
+void CBrenvaltoDlg::CloseRynAdvanceDlg() {}
 void CBrenvaltoDlg::ApplyTransparency(int, int) {}
 
 }  // namespace brv2
