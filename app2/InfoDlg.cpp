@@ -34,14 +34,14 @@ constexpr LabelPlace kLabels[14] = {
 
 // ---- the information page ----
 
-CInfoDlg::CInfoDlg(CBrenvaltoDlg* mainWindow) : CSidePage(IDD2_INFO_DIALOG, kInfoSide, mainWindow)
+CInfoDlg::CInfoDlg(CBrenvaltoDlg* mainWindow) : CSideDialog(IDD2_INFO_DIALOG, kInfoSide, mainWindow)
 {
     MapCommand(IDC2_INFO_CLOSE, BN_CLICKED, &CInfoDlg::OnClose);
 }
 
 void CInfoDlg::DoDataExchange(CDataExchange* dx)
 {
-    CSidePage::DoDataExchange(dx);
+    CSideDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC2_INFO_CLOSE, CloseButton);
     for (int i = 0; i < 14; ++i)
         DDX_Control(dx, IDC2_INFO_NAME + i, Labels[i]);
@@ -49,10 +49,10 @@ void CInfoDlg::DoDataExchange(CDataExchange* dx)
 
 BOOL CInfoDlg::OnInitDialog()
 {
-    CSidePage::OnInitDialog();
-    SetUpSkin(u"Brenvalto Information", 350, 445, IDB2_INFO_BG);
+    CSideDialog::OnInitDialog();
+    ResourcesFolder = SetUpSkin(u"Brenvalto Information", 350, 445, IDB2_INFO_BG);
     CloseButton.MoveWindow(310, 2, 16, 14);
-    SetCloseIcons(CloseButton);
+    SetCloseIcons(CloseButton, ResourcesFolder);
     for (const LabelPlace& place : kLabels) {
         CLabel& label = Labels[place.id - IDC2_INFO_NAME];
         if (!label.m_hWnd)
@@ -107,14 +107,14 @@ const char16_t CHelpDlg::kHelpText[] =
     u"\n"
     u"\n";
 
-CHelpDlg::CHelpDlg(CBrenvaltoDlg* mainWindow) : CSidePage(IDD2_HELP_DIALOG, kHelpSide, mainWindow)
+CHelpDlg::CHelpDlg(CBrenvaltoDlg* mainWindow) : CSideDialog(IDD2_HELP_DIALOG, kHelpSide, mainWindow)
 {
     MapCommand(IDC2_HELP_CLOSE, BN_CLICKED, &CHelpDlg::OnClose);
 }
 
 void CHelpDlg::DoDataExchange(CDataExchange* dx)
 {
-    CSidePage::DoDataExchange(dx);
+    CSideDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC2_HELP_CLOSE, CloseButton);
     DDX_Control(dx, IDC2_HELP_TEXT, HelpText);
 }
@@ -122,12 +122,12 @@ void CHelpDlg::DoDataExchange(CDataExchange* dx)
 BOOL CHelpDlg::OnInitDialog()
 {
     // 1.
-    CSidePage::OnInitDialog();
-    SetUpSkin(u"Brenvalto Help", 650, 445, IDB2_HELP_BG);
+    CSideDialog::OnInitDialog();
+    ResourcesFolder = SetUpSkin(u"Brenvalto Help", 650, 445, IDB2_HELP_BG);
 
     // 2.
     CloseButton.MoveWindow(614, 2, 16, 14);
-    SetCloseIcons(CloseButton);
+    SetCloseIcons(CloseButton, ResourcesFolder);
     HelpText.MoveWindow(25, 60, 600, 350);
     CWnd* link = GetDlgItem(IDC2_HELP_LINK);
     if (link)
@@ -145,7 +145,7 @@ BOOL CHelpDlg::OnInitDialog()
 
 HBRUSH CHelpDlg::OnCtlColor(HDC dc, CWnd* wnd, UINT ctlType)
 {
-    HBRUSH brush = CSidePage::OnCtlColor(dc, wnd, ctlType);
+    HBRUSH brush = CSideDialog::OnCtlColor(dc, wnd, ctlType);
     ::SetTextColor(dc, kTextColour);
     return brush;
 }

@@ -2,7 +2,7 @@
 // (the readers brenvalto3's information page uses), and the usage text
 // with the maker's web link.
 #pragma once
-#include "app2/SidePage.h"
+#include "app2/SideDialog.h"
 #include "gpu/NvGpuDevice.h"
 #include "kit2/ButtonST.h"
 #include "kit2/HyperLink.h"
@@ -10,7 +10,7 @@
 
 namespace brv2 {
 
-class CInfoDlg : public CSidePage {
+class CInfoDlg : public CSideDialog {
 public:
     explicit CInfoDlg(CBrenvaltoDlg* mainWindow);
 
@@ -23,11 +23,12 @@ public:
     void OnClose() override;
 
     NvGpuDevice* Device = nullptr;
+    CString ResourcesFolder;  // with the trailing backslash
     CButtonST CloseButton;
     CLabel Labels[14];  // controls 1180 to 1193
 };
 
-class CHelpDlg : public CSidePage {
+class CHelpDlg : public CSideDialog {
 public:
     explicit CHelpDlg(CBrenvaltoDlg* mainWindow);
 
@@ -40,6 +41,7 @@ public:
 
     // The maker's web page, the link's text and target.
     CString WebAddress;
+    CString ResourcesFolder;  // with the trailing backslash
     CButtonST CloseButton;
     CLabel HelpText;
     CHyperLink Link;

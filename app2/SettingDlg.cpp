@@ -31,7 +31,7 @@ ProfileEntry Entry(const char16_t* section, const char16_t* key, int value = 0)
 
 }  // namespace
 
-CSettingDlg::CSettingDlg(CBrenvaltoDlg* mainWindow) : CSidePage(IDD2_SETTING_DIALOG, kSettingSide, mainWindow)
+CSettingDlg::CSettingDlg(CBrenvaltoDlg* mainWindow) : CSideDialog(IDD2_SETTING_DIALOG, kSettingSide, mainWindow)
 {
     MapCommand(IDC2_SET_CLOSE, BN_CLICKED, &CSettingDlg::OnClose);
     MapCommand(IDC2_SET_AUTORUN, BN_CLICKED, [this] { Flip(&AutoRun); });
@@ -46,7 +46,7 @@ CSettingDlg::CSettingDlg(CBrenvaltoDlg* mainWindow) : CSidePage(IDD2_SETTING_DIA
 
 void CSettingDlg::DoDataExchange(CDataExchange* dx)
 {
-    CSidePage::DoDataExchange(dx);
+    CSideDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC2_SET_CLOSE, CloseButton);
     DDX_Control(dx, IDC2_SET_AUTORUN, AutoRunButton);
     DDX_Control(dx, IDC2_SET_MINIMIZE, MinimizeButton);
@@ -62,8 +62,8 @@ BOOL CSettingDlg::OnInitDialog()
     // 1-2. The kit's initialisation; 350 x 445 where it is, with its
     // opacity, the background and the window's shape, dragged from
     // anywhere.
-    CSidePage::OnInitDialog();
-    SetUpSkin(u"Brenvalto Settings", 350, 445, IDB2_SETTING_BG);
+    CSideDialog::OnInitDialog();
+    ResourcesFolder = SetUpSkin(u"Brenvalto Settings", 350, 445, IDB2_SETTING_BG);
 
     // The list's entries are made here: plain dialogs leave a template's
     // initial data alone. The drop-down needs room below its 15-pixel field.
@@ -93,7 +93,7 @@ BOOL CSettingDlg::OnInitDialog()
         ::MoveWindow(list, 200, 243, 100, 15 + 10 * 16, TRUE);
 
     // 5. Icons (highlighted, normal); the switches by their state.
-    SetCloseIcons(CloseButton);
+    SetCloseIcons(CloseButton, ResourcesFolder);
     DefaultButton.SetIconFiles((ResourcesFolder + u"Setting_Def_H.ico").Str(),
                                (ResourcesFolder + u"Setting_Def.ico").Str());
     ApplyButton.SetIconFiles((ResourcesFolder + u"Setting_Apply_H.ico").Str(),
@@ -145,9 +145,9 @@ void CSettingDlg::LoadSettings()
 
     // What the main window has in effect; a level outside the list counts
     // as full opacity, as the windows show it.
-    if (MainWindow) {
-        Transparence = MainWindow->Transparence ? 1 : 0;
-        TransPercent = MainWindow->TransPercent;
+    if (m_main) {
+        Transparence = m_main->Transparence ? 1 : 0;
+        TransPercent = m_main->TransPercent;
     }
     TransPercent = OpacityIndex(TransPercent);
     m_loaded = true;
@@ -156,7 +156,7 @@ void CSettingDlg::LoadSettings()
 
 void CSettingDlg::OnShowWindow(BOOL show, UINT status)
 {
-    CSidePage::OnShowWindow(show, status);
+    CSideDialog::OnShowWindow(show, status);
     // Opened again: the clicks of the last opening were not applied.
     if (show && status == 0 && m_loaded)
         LoadSettings();
@@ -248,23 +248,23 @@ void CSettingDlg::OnApply()
         TransPercent = OpacityIndex(TransPercent);
         Write(kProgramSection, u"Transparence", 1, u"Save Transparence to file fail!");
         Write(kProgramSection, u"TransPercent", TransPercent, u"Save Transparence to file fail!");
-        if (MainWindow)
-            MainWindow->ApplyTransparency(1, TransPercent);
+        if (m_main)
+            m_main->ApplyTransparency(1, TransPercent);
         else
-            ApplyWindowOpacity(m_hWnd, 1, TransPercent);
+            TakeOpacity(1, TransPercent);
     } else {
         Write(kProgramSection, u"Transparence", 0, u"Cancel Transparence to file fail!");
-        if (MainWindow)
-            MainWindow->ApplyTransparency(0, 9);
+        if (m_main)
+            m_main->ApplyTransparency(0, 9);
         else
-            ApplyWindowOpacity(m_hWnd, 0, 9);
+            TakeOpacity(0, 9);
     }
 
     Write(kProgramSection, u"Top", Top, Top ? u"Save Always on top to file fail!" : u"Cancel Always on top to file fail!");
-    if (MainWindow && MainWindow->m_hWnd) {
-        MainWindow->Top = Top;
-        SetWindowTopmost(MainWindow->m_hWnd, Top != 0);
-        MainWindow->SetWindowPos(nullptr, 0, 0, 1000, 504, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_main && m_main->m_hWnd) {
+        m_main->Top = Top;
+        SetWindowTopmost(m_main->m_hWnd, Top != 0);
+        m_main->SetWindowPos(nullptr, 0, 0, 1000, 504, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // The list follows the level the windows took.
     ShowOptions();

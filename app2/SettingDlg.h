@@ -5,7 +5,7 @@
 // choices but Top. Each opening shows what is saved: clicks closed without
 // Apply are dropped.
 #pragma once
-#include "app2/SidePage.h"
+#include "app2/SideDialog.h"
 #include "kit2/ButtonST.h"
 
 namespace brv2 {
@@ -15,7 +15,7 @@ namespace brv2 {
 inline int StoredFlag(int stored) { return stored == 1 ? 1 : 0; }
 inline int StoredTop(int stored) { return stored != 0 ? 1 : 0; }
 
-class CSettingDlg : public CSidePage {
+class CSettingDlg : public CSideDialog {
 public:
     explicit CSettingDlg(CBrenvaltoDlg* mainWindow);
 
@@ -33,6 +33,7 @@ public:
     // Button 1147 and WM_CLOSE: the close contract.
     void OnClose() override;
 
+    CString ResourcesFolder;  // with the trailing backslash
     CString ConfigFile;
     int AutoRun = 0;
     int StartupMinimize = 0;

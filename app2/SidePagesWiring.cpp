@@ -1,77 +1,45 @@
-// The settings, information and help side dialogs of the main window: each
-// made with its window on the first press of its button (the version label
-// for the information page), then only opened again; the opacity the
-// settings page applies to the main window and every side dialog made.
+// The settings, information and help side dialogs of the main window:
+// their objects and values before their windows exist (the side-dialog
+// rule makes and opens them), the information page's refill on a GPU
+// switch, and the opacity the settings page applies to the main window and
+// every side dialog.
 #include "framework/WinHeaders.h"
 #include "app2/BrenvaltoDlg.h"
 #include "app2/InfoDlg.h"
-#include "app2/MonitorDlg.h"
 #include "app2/SettingDlg.h"
 #include "gdi/GdiHelpers.h"
 #include "res2/brenvalto2_ids.h"
-#include "res2/pages2_ids.h"
 
 namespace brv2 {
 
-namespace {
-
-// Side dialog id, the main window's from now on, with its window: made
-// hidden and owned by the main window with the opacity now in effect;
-// false when it cannot be.
-template <class Dialog>
-bool Made(CBrenvaltoDlg& main, Dialog* dialog, int id, UINT templateId)
+void CBrenvaltoDlg::PrepareSettingDialog()
 {
-    if (main.SideDialogWindow(id) != dialog)
-        main.AdoptSideDialog(id, dialog);
-    if (dialog->m_hWnd)
-        return true;
-    dialog->Transparence = main.Transparence;
-    dialog->TransPercent = main.TransPercent;
-    return dialog->Create(templateId, &main) != FALSE;
-}
-
-template <class Dialog>
-void TakeOpacity(Dialog* dialog, int enabled, int index)
-{
-    if (!dialog || !dialog->m_hWnd)
-        return;
-    dialog->Transparence = enabled;
-    dialog->TransPercent = index;
-    ApplyWindowOpacity(dialog->m_hWnd, enabled, index);
-}
-
-}  // namespace
-
-void CBrenvaltoDlg::OnShowSetting()
-{
-    if (!SettingDlg)
+    if (!SettingDlg) {
         SettingDlg = new CSettingDlg(this);
+        AdoptSideDialog(kSettingSide, SettingDlg);
+    }
     SettingDlg->ConfigFile = ConfigFile;
-    if (Made(*this, SettingDlg, kSettingSide, IDD2_SETTING_DIALOG))
-        OpenSideDialog(kSettingSide);
 }
 
-void CBrenvaltoDlg::OnShowHelp()
+void CBrenvaltoDlg::PrepareHelpDialog()
 {
     if (!HelpDlg) {
         HelpDlg = new CHelpDlg(this);
-        // The maker's page, the one the tray's Home opens.
-        char16_t address[CHyperLink::kMaxText + 2] = {};
-        LoadStringW(BrvGetInstanceHandle(), IDS2_HOME_PAGE, address, CHyperLink::kMaxText + 2);
-        HelpDlg->WebAddress = address;
+        AdoptSideDialog(kHelpSide, HelpDlg);
     }
-    if (Made(*this, HelpDlg, kHelpSide, IDD2_HELP_DIALOG))
-        OpenSideDialog(kHelpSide);
+    // The maker's page, the one the tray's Home opens.
+    char16_t address[CHyperLink::kMaxText + 2] = {};
+    LoadStringW(BrvGetInstanceHandle(), IDS2_HOME_PAGE, address, CHyperLink::kMaxText + 2);
+    HelpDlg->WebAddress = address;
 }
 
-void CBrenvaltoDlg::OnShowInfo()
+void CBrenvaltoDlg::PrepareInfoDialog()
 {
     if (!InfoDlg) {
         InfoDlg = new CInfoDlg(this);
-        InfoDlg->Device = &Device;
+        AdoptSideDialog(kInfoSide, InfoDlg);
     }
-    if (Made(*this, InfoDlg, kInfoSide, IDD2_INFO_DIALOG))
-        OpenSideDialog(kInfoSide);
+    InfoDlg->Device = &Device;
 }
 
 void CBrenvaltoDlg::RefreshInfoPage()
@@ -86,12 +54,12 @@ void CBrenvaltoDlg::ApplyTransparency(int enabled, int index)
     TransPercent = index;
     if (m_hWnd)
         ApplyWindowOpacity(m_hWnd, enabled, index);
-    // The side dialogs made, in their order; one made later takes the
-    // values then. The custom-colour window keeps those of the start.
-    TakeOpacity(MonitorDlg, enabled, index);
-    TakeOpacity(SettingDlg, enabled, index);
-    TakeOpacity(HelpDlg, enabled, index);
-    TakeOpacity(InfoDlg, enabled, index);
+    // The side dialogs in their order; one without a window takes the
+    // values when it is made. The custom-colour window keeps those of the
+    // start.
+    for (int id = kMonitorSide; id <= kFanAdvanceSide; ++id)
+        if (CSideDialog* dialog = SideDialogWindow(id))
+            dialog->TakeOpacity(enabled, index);
 }
 
 }  // namespace brv2

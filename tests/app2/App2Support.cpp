@@ -5,6 +5,8 @@
 
 #include <shellapi.h>
 
+#include "res2/pictures2_ids.h"
+
 namespace app2test {
 
 namespace {
@@ -137,6 +139,18 @@ HWND Start2(AppUnderTest& app, const std::string& scenario, unsigned deviceId, c
     return app.WaitWindow(apptest::kMainCaption, apptest::kWindowWait);
 }
 
+bool MoveWindowTo(HWND window, int x, int y)
+{
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return apptest::WaitFor(
+        [&] {
+            RECT r;
+            GetWindowRect(window, &r);
+            return r.left == x && r.top == y;
+        },
+        5000);
+}
+
 bool WaitShown(HWND window, bool shown)
 {
     return apptest::WaitFor([&] { return (IsWindowVisible(window) != FALSE) == shown; }, 5000);
@@ -190,6 +204,25 @@ std::vector<std::string> SectionLines(const std::string& file, const std::string
             lines.push_back(line);
     }
     return lines;
+}
+
+std::string FanSection2(int mode, int speed, const std::string& pointLines)
+{
+    std::string text = "[CoustomFanSpeed]\r\n";
+    if (mode >= 0)
+        text += "FanMode=" + std::to_string(mode) + "\r\n";
+    if (speed >= 0)
+        text += "FanSpeed=" + std::to_string(speed) + "\r\n";
+    for (int d = 0; d < 10; ++d)
+        for (const char* axis : {"X", "Y"}) {
+            const std::string key = std::string("FanSpeed") + axis + std::to_string(d) + "=";
+            const size_t given = ("\n" + pointLines).find("\n" + key);
+            if (given != std::string::npos)
+                text += pointLines.substr(given, pointLines.find('\n', given) + 1 - given);
+            else
+                text += key + std::to_string(*axis == 'X' ? d + 1 : 9 - d) + "\r\n";
+        }
+    return text;
 }
 
 int WindowAlpha(HWND window)

@@ -25,6 +25,11 @@ std::string Section2(const std::string& lines = std::string());
 HWND Start2(AppUnderTest& app, const std::string& scenario, unsigned deviceId = 0,
             const std::string& config = std::string());
 
+// Moves a window of the program to (x, y) of the screen, size unchanged;
+// true once it stands there. Side dialogs dock left of the main window,
+// so a test that looks at one leaves room for it on the screen.
+bool MoveWindowTo(HWND window, int x, int y);
+
 // True once the window is shown (or hidden, shown false), within 5 s.
 bool WaitShown(HWND window, bool shown);
 
@@ -55,6 +60,11 @@ Pixels Capture(HWND window);
 // the key colour), outside the two number boxes; waits up to timeoutMs,
 // since the program draws its gauges only on its timer ticks.
 bool GaugeShows(HWND gauge, unsigned background, unsigned first, unsigned second, unsigned timeoutMs = 5000);
+
+// Section "CoustomFanSpeed": the mode and speed (each left out when
+// negative) and the curve's columns and rows, point d at column d + 1 and
+// row 9 - d unless the lines after give it otherwise ("FanSpeedY4=2\r\n").
+std::string FanSection2(int mode, int speed, const std::string& pointLines = std::string());
 
 // 255 for an opaque window, else its layered alpha.
 int WindowAlpha(HWND window);

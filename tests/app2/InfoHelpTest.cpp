@@ -22,6 +22,8 @@ constexpr char16_t kHelpCaption[] = u"Brenvalto Help";
 constexpr char16_t kSettingCaption[] = u"Brenvalto Settings";
 constexpr unsigned kDevice = 0x1B80;
 constexpr char16_t kWebAddress[] = u"https://brenvalto.example/";
+// Where the main window leaves the docked pages on the screen.
+constexpr int kMainX = 660, kMainY = 100;
 
 using Texts = std::vector<std::u16string>;
 
@@ -156,6 +158,7 @@ TEST(InfoPage2, ShowsTheCurrentGpuAndFollowsTheGpuSwitch)
     AppUnderTest app(Program::Brenvalto2);
     HWND main = Start2(app, kTwoCards, kDevice, Section2());
     ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveWindowTo(main, kMainX, kMainY));
     Click(main, IDC2_GPU1);
     ASSERT_TRUE(WaitText(main, IDC2_GPU_NAME, u"NVIDIA GeForce GTX 1080 Ti"));
     ClickVersion(main);
@@ -235,6 +238,7 @@ TEST(HelpPage2, ShowsItsTextAndItsLinkOpensTheMakersPage)
     HWND main = Start2(app, "[gpu]\npci.device = 0x1B80\n", kDevice,
                        Section2() + "[Windows Startup]\r\nAutoRun=0\r\n");
     ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveWindowTo(main, kMainX, kMainY));
     StandInBrowser browser(app);
     ASSERT_TRUE(browser.Registered());
 
@@ -266,15 +270,18 @@ TEST(HelpPage2, ShowsItsTextAndItsLinkOpensTheMakersPage)
     EXPECT_EQ(std::string(kWebAddress, kWebAddress + std::char_traits<char16_t>::length(kWebAddress)),
               browser.Opened());
 
-    // Its close hides it and another side dialog opens at once; Help
-    // shows it again.
+    // Its close leaves no side dialog docked: another one docks at once,
+    // against the main window's left edge, 59 pixels below its top.
     MouseClick(help, IDC2_HELP_CLOSE, 3, 3);
     ASSERT_TRUE(WaitShown(help, false));
     Click(main, IDC2_SHOW_SETTING);
     HWND settings = app.WaitWindow(kSettingCaption, kWindowWait);
     ASSERT_NE(nullptr, settings);
+    RECT m, s;
+    GetWindowRect(main, &m);
+    GetWindowRect(settings, &s);
+    EXPECT_EQ(m.left, s.right);
+    EXPECT_EQ(m.top + 59, s.top);
     EXPECT_FALSE(IsWindowVisible(help));
-    Click(main, IDC2_SHOW_HELP);
-    EXPECT_TRUE(WaitShown(help, true));
     CloseNormally(app, main);
 }

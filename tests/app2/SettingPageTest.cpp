@@ -22,6 +22,8 @@ constexpr char16_t kHelpCaption[] = u"Brenvalto Help";
 const char kCard[] = "[gpu]\npci.device = 0x1B80\n";
 constexpr unsigned kDevice = 0x1B80;
 const std::string kStartup = "[Windows Startup]\r\nAutoRun=0\r\n";
+// Where the main window leaves the docked pages on the screen.
+constexpr int kMainX = 660, kMainY = 100;
 
 bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
@@ -35,6 +37,7 @@ protected:
     {
         main = Start2(app, kCard, kDevice, config);
         ASSERT_NE(nullptr, main);
+        ASSERT_TRUE(MoveWindowTo(main, kMainX, kMainY));
         OpenPage();
     }
     void OpenPage()
@@ -132,6 +135,8 @@ TEST_F(SettingPage2, TheListsEntryIsTheOpacityAndApplyPutsItIntoEffect)
     HWND help = app.WaitWindow(kHelpCaption, kWindowWait);
     ASSERT_NE(nullptr, help);
     EXPECT_EQ(25, WindowAlpha(help));
+    // One side dialog at a time.
+    EXPECT_TRUE(WaitShown(page, false));
 
     // Off: the windows lose their opacity; the level stays in the file.
     OpenPage();
@@ -264,6 +269,7 @@ void SettingPage2::ExpectUnreadableKeysToldOnce(bool runValue)
                   "[Brenvalto]\r\nInitialized=1\r\nSynchronize=0\r\nAutoOverClock=2\r\nTransparence=0\r\n"
                   "TransPercent=0\r\nTop=2\r\n[Windows Startup]\r\n");
     ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveWindowTo(main, kMainX, kMainY));
     EXPECT_TRUE(Topmost(main));
     Click(main, IDC2_SHOW_SETTING);
     ASSERT_TRUE(CloseNotice(u"Get startup data from file fail!"));
