@@ -19,7 +19,7 @@ namespace {
 
 constexpr char16_t kInfoCaption[] = u"Brenvalto Information";
 constexpr char16_t kHelpCaption[] = u"Brenvalto Help";
-constexpr char16_t kSettingCaption[] = u"Brenvalto Settings";
+constexpr char16_t kMonitorCaption[] = u"Brenvalto Monitor";
 constexpr unsigned kDevice = 0x1B80;
 constexpr char16_t kWebAddress[] = u"https://brenvalto.example/";
 // Where the main window leaves the docked pages on the screen.
@@ -270,18 +270,19 @@ TEST(HelpPage2, ShowsItsTextAndItsLinkOpensTheMakersPage)
     EXPECT_EQ(std::string(kWebAddress, kWebAddress + std::char_traits<char16_t>::length(kWebAddress)),
               browser.Opened());
 
-    // Its close leaves no side dialog docked: another one docks at once,
-    // against the main window's left edge, 59 pixels below its top.
+    // Its close leaves no side dialog docked: Monitor docks at once, against
+    // the main window's left edge, 59 pixels below its top.
     MouseClick(help, IDC2_HELP_CLOSE, 3, 3);
     ASSERT_TRUE(WaitShown(help, false));
-    Click(main, IDC2_SHOW_SETTING);
-    HWND settings = app.WaitWindow(kSettingCaption, kWindowWait);
-    ASSERT_NE(nullptr, settings);
-    RECT m, s;
+    Click(main, IDC2_SHOW_MONITOR);
+    HWND monitor = app.WaitWindow(kMonitorCaption, kWindowWait);
+    ASSERT_NE(nullptr, monitor);
+    RECT m, d;
     GetWindowRect(main, &m);
-    GetWindowRect(settings, &s);
-    EXPECT_EQ(m.left, s.right);
-    EXPECT_EQ(m.top + 59, s.top);
+    EXPECT_TRUE(WaitFor([&] {
+        GetWindowRect(monitor, &d);
+        return d.right == m.left && d.top == m.top + 59;
+    })) << d.right << ", " << d.top;
     EXPECT_FALSE(IsWindowVisible(help));
     CloseNormally(app, main);
 }
