@@ -108,6 +108,7 @@ void CBrenvaltoDlg::OnGpu(int index)
 
 void CBrenvaltoDlg::SelectGpu()
 {
+    ReleaseCurveFan();
     UpdateGpuIcons(CurrentGpu);
     RefreshInfoPage();
     ReadGpuName();
@@ -115,7 +116,9 @@ void CBrenvaltoDlg::SelectGpu()
     // The new card's fan limits, not those of the card at start.
     ReadFanLimits();
     RefreshTuningPanel();
+    RefreshMonitorPage();
     ProbeLightingController();
+    FollowRynController();
     switch (LedControllerKind) {
     case 0:
         UpdatePageIcons(1);

@@ -36,10 +36,33 @@ std::vector<std::string> Sections(const std::string& file);
 // The keys of one section in their order ("Key=Value" each).
 std::vector<std::string> SectionLines(const std::string& file, const std::string& section);
 
+// A window's pixels, row by row from the top.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> data;
+    COLORREF At(int x, int y) const { return data[size_t(y) * width + x]; }
+};
+// What a window of the program shows, read from its top-level window's
+// surface (a child of another process has none of its own here).
+Pixels Capture(HWND window);
+
 // True once the gauge control shows the three bitmaps of the edition drawn
 // in this order (a background and two overlays, each without its pixels of
 // the key colour), outside the two number boxes; waits up to timeoutMs,
 // since the program draws its gauges only on its timer ticks.
 bool GaugeShows(HWND gauge, unsigned background, unsigned first, unsigned second, unsigned timeoutMs = 5000);
+
+// Section "CoustomFanSpeed": the mode and speed (each left out when
+// negative) and the curve's columns and rows, point d at column d + 1 and
+// row 9 - d unless the lines after give it otherwise ("FanSpeedY4=2\r\n").
+std::string FanSection2(int mode, int speed, const std::string& pointLines = std::string());
+
+// 255 for an opaque window, else its layered alpha.
+int WindowAlpha(HWND window);
+
+// True when control id of the main window shows the icon file of the
+// installation's Resources folder (drawn as the icon button draws it,
+// centred over the main window's background).
+bool ButtonShowsIcon(const AppUnderTest& app, HWND main, int id, const std::u16string& iconFile);
 
 } // namespace app2test
