@@ -564,27 +564,35 @@ TEST_F(RemoteLighting, ASetForTheShownGpuAlsoChangesItsPage)
     // working zone, one of the other state waits in its table.
     PressButton(main, IDC_GPU3);
     ASSERT_TRUE(WaitText(main, IDC_GPU_NAME, u"NVIDIA GeForce RTX 3080"));
-    EXPECT_EQ(0x705u, Ask(MakeRequest(0x711, 3, {{16, 1}, {20, 0}, {24, 0}, {28, 1}, {32, 0x445566}, {36, 30},
-                                                 {40, 70}, {44, 2}, {48, 8}, {52, 0}}))
-                          .Get(4));
-    EXPECT_EQ(0x710u, Next().Get(4));
-    EXPECT_EQ(0x705u, Ask(MakeRequest(0x711, 3, {{16, 1}, {20, 1}, {24, 0}, {28, 9}, {32, 0x778899}, {36, 40},
-                                                 {40, 80}, {44, 3}, {48, 8}, {52, 0}}))
-                          .Get(4));
-    EXPECT_EQ(0x710u, Next().Get(4));
     PressButton(main, IDC_LIGHTING_PANEL);
     HWND pageE = app.WaitWindow(kPageCaption, kWindowWait);
     ASSERT_NE(nullptr, pageE);
     Pump(500);
-    mark = Mark();
-    PressButton(pageE, IDC_LEDE_APPLY);
-    PressButton(pageE, IDC_LEDE_ACTIVE);
-    PressButton(pageE, IDC_LEDE_APPLY);
-    ASSERT_TRUE(WaitFor([&] { return LedEFrames(app, mark).size() >= 2; }));
-    Pump(300);
-    EXPECT_EQ((std::vector<std::string>{Frame(0, {1, 0, 0, 0, 0, 0, 1, 0x44, 0x55, 0x66, 30, 70, 2, 8}),
-                                        Frame(0, {1, 0, 0, 0, 1, 0, 9, 0x77, 0x88, 0x99, 40, 80, 3, 8})}),
-              LedEFrames(app, mark));
+    // Idle, the state the page shows, its zone 0 (the page's zone once the
+    // zones run on their own), then Active.
+    const std::string idle = Frame(0, {1, 0, 0, 0, 0, 0, 1, 0x44, 0x55, 0x66, 30, 70, 2, 8});
+    const std::string active = Frame(0, {1, 0, 0, 0, 1, 0, 9, 0x77, 0x88, 0x99, 40, 80, 3, 8});
+    EXPECT_EQ(0x705u, Ask(MakeRequest(0x711, 3, {{16, 1}, {20, 0}, {24, 0}, {28, 1}, {32, 0x445566}, {36, 30},
+                                                 {40, 70}, {44, 2}, {48, 8}, {52, 0}}))
+                          .Get(4));
+    EXPECT_EQ(0x710u, Next().Get(4));
+    auto apply = [&](int button) {
+        const size_t from = Mark();
+        if (button)
+            PressButton(pageE, button);
+        PressButton(pageE, IDC_LEDE_APPLY);
+        EXPECT_TRUE(WaitFor([&] { return !LedEFrames(app, from).empty(); }));
+        Pump(300);
+        const std::vector<std::string> frames = LedEFrames(app, from);
+        return frames.empty() ? std::string() : frames.back();
+    };
+    EXPECT_EQ(idle, apply(0));
+    EXPECT_EQ(0x705u, Ask(MakeRequest(0x711, 3, {{16, 1}, {20, 1}, {24, 0}, {28, 9}, {32, 0x778899}, {36, 40},
+                                                 {40, 80}, {44, 3}, {48, 8}, {52, 0}}))
+                          .Get(4));
+    EXPECT_EQ(0x710u, Next().Get(4));
+    EXPECT_EQ(idle, apply(0));
+    EXPECT_EQ(active, apply(IDC_LEDE_ACTIVE));
     PressButton(pageE, IDC_LEDE_RETURN);
     CloseNormally(app, main);
 }
