@@ -1,5 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The program make run starts: brenvalto3 or brenvalto2.
+PROGRAM ?= brenvalto3
 
 .PHONY: all deps configure build test run clean
 
@@ -20,7 +22,7 @@ test: build
 	scripts/run-tests.sh $(BUILD)
 
 run: build
-	scripts/run-app.sh $(BUILD)
+	scripts/run-app.sh $(BUILD) $(PROGRAM)
 
 clean:
 	rm -rf $(BUILD)

@@ -23,6 +23,13 @@ CMsgDlg::CMsgDlg(int kind) : CMsgDlgBase(IDD_MSGDLG2, kind, kLook)
         MapCommand(id, BN_CLICKED, [this] { OnCancel(); });
 }
 
+INT_PTR ShowMessage(int kind, const CString& text)
+{
+    CMsgDlg box(kind);
+    box.SetMessage(text);
+    return box.DoModal();
+}
+
 void CMsgDlg::DoDataExchange(CDataExchange* dx)
 {
     CMsgDlgBase::DoDataExchange(dx);

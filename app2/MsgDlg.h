@@ -32,4 +32,8 @@ private:
     CButtonST m_ok, m_close, m_no;
 };
 
+// A box of the kind (question or notice) with the text, run modally; 1 only
+// for OK.
+INT_PTR ShowMessage(int kind, const CString& text);
+
 }  // namespace brv2

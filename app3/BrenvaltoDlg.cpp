@@ -5,6 +5,8 @@
 #include "app3/LedEDlg.h"
 #include "app3/MoreSetDlg.h"
 #include "app3/ScanerDlg.h"
+#include "gdi/GdiHelpers.h"
+#include "gpu/GpuInfo.h"
 #include "gpu/ProfileFile.h"
 #include "nvapi/NvApi.h"
 #include "nvapi/NvApiRecords.h"
@@ -17,8 +19,6 @@
 #include "widgets/WindowHelpers.h"
 
 namespace {
-
-constexpr UINT kTrayIconId = 128;
 
 enum Timer : UINT_PTR {
     kFanTimer = 1,         // 500 ms
@@ -230,61 +230,19 @@ void CBrenvaltoDlg::OnTimer(UINT_PTR id)
 
 void CBrenvaltoDlg::MinimizeToTray()
 {
-    NOTIFYICONDATAW icon = {};
-    icon.cbSize = sizeof(icon);
-    icon.hWnd = m_hWnd;
-    icon.uID = kTrayIconId;
-    icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    icon.uCallbackMessage = WM_TRAY_NOTIFY;
-    icon.hIcon = m_hIcon;
-    lstrcpynW(icon.szTip, u"Brenvalto", ARRAYSIZE(icon.szTip));
-    if (Shell_NotifyIconW(NIM_ADD, &icon))
-        m_trayIcon = true;
-    ShowWindow(SW_HIDE);
+    m_tray.HideWindow(m_hWnd, m_hIcon);
 }
 
 void CBrenvaltoDlg::RemoveTrayIcon()
 {
-    if (!m_trayIcon || !m_hWnd)
-        return;
-    NOTIFYICONDATAW icon = {};
-    icon.cbSize = sizeof(icon);
-    icon.hWnd = m_hWnd;
-    icon.uID = kTrayIconId;
-    Shell_NotifyIconW(NIM_DELETE, &icon);
-    m_trayIcon = false;
+    m_tray.Remove();
 }
 
 LRESULT CBrenvaltoDlg::OnTrayNotify(WPARAM, LPARAM lParam)
 {
-    switch (LOWORD(lParam)) {
-    case WM_LBUTTONDBLCLK:
-        ShowWindow(SW_SHOW);
-        RemoveTrayIcon();
-        break;
-    case WM_RBUTTONUP: {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        SetForegroundWindow(m_hWnd);
-        HMENU menu = LoadMenuW(BrvGetInstanceHandle(), MAKEINTRESOURCEW(IDR_TRAY_MENU));
-        if (!menu)
-            break;
-        UINT command = TrackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON | TPM_RETURNCMD, cursor.x, cursor.y, 0,
-                                      m_hWnd, nullptr);
-        DestroyMenu(menu);
-        if (command == ID_TRAY_HOME) {
-            char16_t page[512] = {};
-            if (LoadStringW(BrvGetInstanceHandle(), IDS_HOME_PAGE, page, ARRAYSIZE(page)) > 0)
-                ShellExecuteW(m_hWnd, u"open", page, nullptr, nullptr, SW_SHOWNORMAL);
-        } else if (command == ID_TRAY_OPEN) {
-            ShowWindow(SW_SHOWNORMAL);
-            RemoveTrayIcon();
-        } else if (command == ID_TRAY_EXIT) {
-            CloseMainWindow();
-        }
-        break;
-    }
-    }
+    m_tray.OnNotify(m_hWnd, lParam, BrvGetInstanceHandle(),
+                    {IDR_TRAY_MENU, ID_TRAY_HOME, ID_TRAY_OPEN, ID_TRAY_EXIT, IDS_HOME_PAGE},
+                    [this] { CloseMainWindow(); });
     return 0;
 }
 
@@ -324,16 +282,8 @@ void CBrenvaltoDlg::ApplyTransparency(int enabled, int index)
 
 void CBrenvaltoDlg::OnPaint()
 {
-    if (IsIconic(m_hWnd)) {
-        CPaintDC dc(this);
-        SendMessage(WM_ICONERASEBKGND, WPARAM(dc.m_hDC), 0);
-        RECT client;
-        GetClientRect(&client);
-        int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
-        DrawIcon(dc, (client.right - cx + 1) / 2, (client.bottom - cy + 1) / 2, m_hIcon);
-        return;
-    }
-    CBkDialogST::OnPaint();
+    if (!PaintMinimisedIcon(m_hWnd, m_hIcon))
+        CBkDialogST::OnPaint();
 }
 
 LRESULT CBrenvaltoDlg::OnQueryDragIcon(WPARAM, LPARAM)
@@ -345,26 +295,19 @@ void CBrenvaltoDlg::ReadStartupValues()
 {
     if (FanInterface == 0) {
         // Cooler 0 of the cooler settings; a failed read leaves 0..100.
-        Device.GetCoolerSettings(Device.CoolerSettings, -1);
-        const auto* cooler = reinterpret_cast<const nv::NvCoolerHead*>(
-            Device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers));
-        FanMinLevel = static_cast<int>(cooler->defaultMinLevel);
-        FanMaxLevel = static_cast<int>(cooler->defaultMaxLevel);
-        Fan1Percent = static_cast<int>(cooler->currentLevel);
+        const CoolerLimits cooler = ReadCoolerLimits(Device);
+        FanMinLevel = cooler.Min;
+        FanMaxLevel = cooler.Max;
+        Fan1Percent = cooler.Level;
     } else {
         ReadFanCoolersLimits();
     }
 
-    PstateClockInfo info = {};
-    Device.GetPstateClockInfo(NvGpuDevice::kCurrentPstate, &info, -1);
-    bool read = Device.LastStatus == nv::NVAPI_OK;
-    CoreValue = read ? info.GraphicsOffset : 0;
-    MemValue = read ? info.MemoryOffset : 0;
-
-    PstateClockInfo power = {};
-    PowerValue = Device.GetPowerLimits(&power, -1) == 0 ? power.PowerLimitDefault / 1000 : 0;
-    PstateClockInfo thermal = {};
-    TempValue = Device.GetThermalLimits(&thermal, -1) == 0 ? thermal.TempTargetDefault : 0;
+    const StartupLimits limits = ReadStartupLimits(Device);
+    CoreValue = limits.CoreOffset;
+    MemValue = limits.MemOffset;
+    PowerValue = limits.PowerDefault;
+    TempValue = limits.TempDefault;
 }
 
 // Only the status is kept in the device; nothing else of the answer is used.

@@ -11,6 +11,7 @@
 #include "lighting3/LedAProtocol.h"
 #include "widgets/Listeners.h"
 #include "app3/FanTable.h"
+#include "gdi/TrayIcon.h"
 #include "widgets/ArcProgressBar.h"
 #include "widgets/SliderBar.h"
 #include "widgets/Button.h"
@@ -18,7 +19,7 @@
 #include "widgets/StaticEx.h"
 
 // Tray callback message.
-constexpr UINT WM_TRAY_NOTIFY = WM_USER + 64;
+constexpr UINT WM_TRAY_NOTIFY = kTrayCallbackMessage;
 
 class CAdvanceDlg;
 class CLedEDlg;
@@ -426,6 +427,6 @@ private:
     LRESULT OnQueryDragIcon(WPARAM, LPARAM);
 
     HICON m_hIcon = nullptr;
-    bool m_trayIcon = false;
+    TrayIcon m_tray;
     RECT m_panelRect = {};
 };

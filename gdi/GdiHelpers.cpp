@@ -61,6 +61,20 @@ void SetWindowTopmost(HWND window, bool topmost)
     for (HWND owned : search.found) SetWindowLongPtrW(owned, GWLP_HWNDPARENT, LONG_PTR(window));
 }
 
+bool PaintMinimisedIcon(HWND window, HICON icon)
+{
+    if (!IsIconic(window)) return false;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    SendMessageW(window, WM_ICONERASEBKGND, WPARAM(dc), 0);
+    RECT client;
+    GetClientRect(window, &client);
+    const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+    DrawIcon(dc, (client.right - cx + 1) / 2, (client.bottom - cy + 1) / 2, icon);
+    EndPaint(window, &paint);
+    return true;
+}
+
 void GetWindowModuleDir(HWND window, char16_t* buffer)
 {
     if (!buffer) return;

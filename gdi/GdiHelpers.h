@@ -20,6 +20,10 @@ void ApplyWindowOpacity(HWND window, int enabled, int transPercent);
 // pop-ups when their owner is made topmost, so they are let go meanwhile.)
 void SetWindowTopmost(HWND window, bool topmost);
 
+// WM_PAINT of a minimised main window: its icon in the middle of the client
+// area. False (nothing painted) when the window is not minimised.
+bool PaintMinimisedIcon(HWND window, HICON icon);
+
 // Folder of the module that owns the window, without the trailing
 // backslash, into buffer (260 characters); empty when it cannot be read.
 void GetWindowModuleDir(HWND window, char16_t* buffer);

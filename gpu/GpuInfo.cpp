@@ -1,6 +1,8 @@
 #include "gpu/GpuInfo.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "nvapi/NvApi.h"
 
@@ -94,4 +96,36 @@ GpuInfoTexts ReadGpuInfo(NvGpuDevice& device, int gpu)
         out.SubDeviceId = Upper(Format("%04x", unsigned(subDevice)));
     }
     return out;
+}
+
+StartupLimits ReadStartupLimits(NvGpuDevice& device)
+{
+    StartupLimits limits;
+    PstateClockInfo info = {};
+    // The reader always returns 0: the status tells whether it read.
+    device.GetPstateClockInfo(NvGpuDevice::kCurrentPstate, &info, -1);
+    if (device.LastStatus == nv::NVAPI_OK) {
+        limits.CoreOffset = info.GraphicsOffset;
+        limits.MemOffset = info.MemoryOffset;
+    }
+    PstateClockInfo power = {};
+    if (device.GetPowerLimits(&power, -1) == 0)
+        limits.PowerDefault = power.PowerLimitDefault / 1000;
+    PstateClockInfo thermal = {};
+    if (device.GetThermalLimits(&thermal, -1) == 0)
+        limits.TempDefault = thermal.TempTargetDefault;
+    return limits;
+}
+
+CoolerLimits ReadCoolerLimits(NvGpuDevice& device)
+{
+    CoolerLimits limits;
+    if (device.GetCoolerSettings(device.CoolerSettings, -1) != 0)
+        return limits;
+    nv::NvCoolerHead cooler;
+    memcpy(&cooler, device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers), sizeof cooler);
+    limits.Min = static_cast<int>(cooler.defaultMinLevel);
+    limits.Max = static_cast<int>(cooler.defaultMaxLevel);
+    limits.Level = static_cast<int>(cooler.currentLevel);
+    return limits;
 }

@@ -26,3 +26,25 @@ struct GpuInfoTexts {
 // The reads leave their statuses in the device's LastStatus, one after the
 // other.
 GpuInfoTexts ReadGpuInfo(NvGpuDevice& device, int gpu);
+
+// What both main windows keep of the current GPU at start-up: the current
+// P-state's graphics and memory clock offsets (kHz), the default power
+// limit (percent) and the default temperature target (degrees Celsius);
+// each 0 when it cannot be read.
+struct StartupLimits {
+    int CoreOffset = 0;
+    int MemOffset = 0;
+    int PowerDefault = 0;
+    int TempDefault = 0;
+};
+StartupLimits ReadStartupLimits(NvGpuDevice& device);
+
+// Cooler 0's default level limits and current level (percent) of the
+// current GPU; 0..100 and 0 when its cooler settings cannot be read. The
+// device's CoolerSettings hold the record read.
+struct CoolerLimits {
+    int Min = 0;
+    int Max = 100;
+    int Level = 0;
+};
+CoolerLimits ReadCoolerLimits(NvGpuDevice& device);

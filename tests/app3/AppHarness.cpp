@@ -107,7 +107,15 @@ std::u16string Caption(HWND hwnd)
 
 } // namespace
 
-AppUnderTest::AppUnderTest() = default;
+AppUnderTest::AppUnderTest(Program program) : program_(program) {}
+
+// Edition 3's box and close button; edition 2's (res2/msgdlg_ids.h,
+// res2/brenvalto2_ids.h).
+int AppUnderTest::MessageTextId() const { return program_ == Program::Brenvalto2 ? 1132 : 1605; }
+int AppUnderTest::MessageOkId() const { return program_ == Program::Brenvalto2 ? 1130 : 1016; }
+int AppUnderTest::MessageNoId() const { return program_ == Program::Brenvalto2 ? 1133 : 1019; }
+int AppUnderTest::MessageCloseId() const { return program_ == Program::Brenvalto2 ? 1131 : 1017; }
+int AppUnderTest::CloseButtonId() const { return program_ == Program::Brenvalto2 ? 1003 : IDC_CLOSE; }
 
 AppUnderTest::~AppUnderTest()
 {
@@ -133,7 +141,7 @@ bool AppUnderTest::Install()
     wsprintfW(pid, u"-%u", GetCurrentProcessId());
     folder_ += pid;
     RemoveTree(folder_);
-    return CopyTree(WindowsPathFromUnix(Env("BRV_DIST")), folder_);
+    return CopyTree(WindowsPathFromUnix(Env(program_ == Program::Brenvalto2 ? "BRV_DIST2" : "BRV_DIST")), folder_);
 }
 
 bool AppUnderTest::WriteFile(const std::u16string& name, const std::string& text)
@@ -173,7 +181,8 @@ bool AppUnderTest::Start(const std::string& scenario)
     }
     SetEnvironmentVariableW(u"BRENVALTO_SIM_JOURNAL", JournalPath().c_str());
     SetEnvironmentVariableW(u"BRENVALTO_NVAPI", nullptr);
-    std::u16string program = folder_ + u"\\brenvalto3.exe.so";
+    std::u16string program =
+        folder_ + (program_ == Program::Brenvalto2 ? u"\\brenvalto2.exe.so" : u"\\brenvalto3.exe.so");
     std::u16string command = u"\"" + program + u"\"";
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
@@ -214,7 +223,7 @@ HWND AppUnderTest::WaitMessageBox(const char16_t* text, DWORD timeoutMs) const
     DWORD start = GetTickCount();
     do {
         for (HWND hwnd : Windows())
-            if (ControlText(hwnd, 1605) == text)
+            if (ControlText(hwnd, MessageTextId()) == text)
                 return hwnd;
         Pump(50);
     } while (GetTickCount() - start < timeoutMs);
@@ -233,7 +242,7 @@ std::vector<std::string> AppUnderTest::JournalLines() const
 
 void CloseNormally(AppUnderTest& app, HWND main)
 {
-    PressButton(main, IDC_CLOSE);
+    PressButton(main, app.CloseButtonId());
     DWORD code = 99;
     ASSERT_TRUE(app.WaitExit(20000, &code));
     EXPECT_EQ(0u, code);

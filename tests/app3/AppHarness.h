@@ -1,6 +1,7 @@
-// Runs brenvalto3 as a user would, from a private copy of the installation
-// folder, against a scenario of the simulated driver, and drives its windows
-// from outside: finds them, reads their texts, presses their buttons.
+// Runs brenvalto3 or brenvalto2 as a user would, from a private copy of its
+// installation folder, against a scenario of the simulated driver, and drives
+// its windows from outside: finds them, reads their texts, presses their
+// buttons.
 #pragma once
 #include <functional>
 #include <string>
@@ -10,10 +11,22 @@
 
 namespace apptest {
 
+// Each program is installed from its own folder (BRV_DIST, BRV_DIST2).
+enum class Program { Brenvalto3, Brenvalto2 };
+
 class AppUnderTest {
 public:
-    AppUnderTest();
+    explicit AppUnderTest(Program program = Program::Brenvalto3);
     ~AppUnderTest(); // ends a program still running, by its process handle
+
+    Program Which() const { return program_; }
+    // The program's message box: the text static and the OK, No and Close
+    // buttons; the main window's close button.
+    int MessageTextId() const;
+    int MessageOkId() const;
+    int MessageNoId() const;
+    int MessageCloseId() const;
+    int CloseButtonId() const;
 
     // A new installation folder (a copy of the built one) for this program.
     bool Install();
@@ -22,7 +35,7 @@ public:
     bool WriteFile(const std::u16string& name, const std::string& text);
     std::string ReadFile(const std::u16string& name) const;
 
-    // Starts brenvalto3 from the folder with this scenario text (empty: the
+    // Starts the program from the folder with this scenario text (empty: the
     // simulator's built-in one); the journal goes to Journal().
     bool Start(const std::string& scenario = std::string());
     DWORD ProcessId() const { return pi_.dwProcessId; }
@@ -41,6 +54,7 @@ public:
     std::u16string JournalPath() const { return folder_ + u"\\journal.jsonl"; }
 
 private:
+    Program program_;
     std::u16string folder_;
     PROCESS_INFORMATION pi_ = {};
 };

@@ -577,6 +577,22 @@ TEST_F(LedEPage, GpuSwitchGivesThePageTheNewCardsLayout)
     CloseNormally(app, main);
 }
 
+// A switch from a watched generation-E card to a card without that
+// controller: the page's P-state watch stops, so nothing is written to
+// device 0x92 of a card that has no such controller.
+TEST_F(LedEPage, GpuSwitchToACardWithoutTheControllerStopsThePstateWatch)
+{
+    ASSERT_TRUE(app.Install());
+    ASSERT_NO_FATAL_FAILURE(Start("[gpu]\npci.device = 0x2204\npstate.current = 8\n" + Scenario("K281E")));
+    ASSERT_TRUE(WaitFor([&] { return !Writes(app, "92", "a2", 0).empty(); }, 3000));
+    PressButton(page, IDC_LEDE_RETURN);
+    size_t from = app.JournalLines().size();
+    PressButton(main, IDC_GPU1);
+    Pump(2500);
+    EXPECT_TRUE(Writes(app, "92", "a2", from).empty()) << "the P-state went to a card without the controller";
+    CloseNormally(app, main);
+}
+
 // A switch to the one generation-E card makes the page then: its first read
 // goes to that card with that card's layout, not to GPU 0, which has none.
 TEST_F(LedEPage, PageMadeByAGpuSwitchReadsTheNewCard)

@@ -1,0 +1,211 @@
+#include "tests/app2/App2Support.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include <shellapi.h>
+
+namespace app2test {
+
+namespace {
+
+constexpr COLORREF kKey = RGB(77, 0, 85);
+// The number boxes of the gauges: 45 x 25 at (128, 125) and (128, 150).
+constexpr RECT kNumberBoxes[] = {{128, 125, 173, 150}, {128, 150, 173, 175}};
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> data;
+    COLORREF At(int x, int y) const { return data[size_t(y) * width + x]; }
+};
+
+// RGB of a 32-bit top-down DIB of the bitmap.
+Pixels Read(HDC source, HBITMAP bitmap, int width, int height)
+{
+    Pixels out;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> raw(size_t(width) * height);
+    if (!GetDIBits(source, bitmap, 0, height, raw.data(), &info, DIB_RGB_COLORS))
+        return out;
+    out.width = width;
+    out.height = height;
+    for (DWORD value : raw)
+        out.data.push_back(RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF));
+    return out;
+}
+
+Pixels ResourceBitmap(unsigned id)
+{
+    HBITMAP bitmap = HBITMAP(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0,
+                                        LR_CREATEDIBSECTION));
+    BITMAP info = {};
+    Pixels out;
+    if (bitmap && GetObjectW(bitmap, sizeof info, &info)) {
+        HDC screen = GetDC(nullptr);
+        out = Read(screen, bitmap, info.bmWidth, std::abs(info.bmHeight));
+        ReleaseDC(nullptr, screen);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    return out;
+}
+
+// What the window shows, read from its top-level window's surface (a child
+// of another process has none of its own here).
+Pixels Capture(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    const int w = client.right, h = client.bottom;
+    Pixels out;
+    if (w <= 0 || h <= 0)
+        return out;
+    HWND root = GetAncestor(window, GA_ROOT);
+    RECT rootRect;
+    GetWindowRect(root, &rootRect);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    HDC source = GetWindowDC(root);
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, source, origin.x - rootRect.left, origin.y - rootRect.top, SRCCOPY);
+    SelectObject(memory, old);
+    out = Read(memory, bitmap, w, h);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(root, source);
+    return out;
+}
+
+bool Near(COLORREF a, COLORREF b)
+{
+    auto close = [](int x, int y) { return std::abs(x - y) <= 8; };
+    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) &&
+           close(GetBValue(a), GetBValue(b));
+}
+
+bool InNumberBox(int x, int y)
+{
+    for (const RECT& box : kNumberBoxes)
+        if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+            return true;
+    return false;
+}
+
+// How many pixels that the layers decide differ on the screen.
+int Mismatches(const Pixels& shown, const Pixels* layers[3])
+{
+    int wrong = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            if (InNumberBox(x, y))
+                continue;
+            for (int layer = 2; layer >= 0; --layer) {
+                const Pixels& picture = *layers[layer];
+                if (x >= picture.width || y >= picture.height || picture.At(x, y) == kKey)
+                    continue;
+                wrong += !Near(picture.At(x, y), shown.At(x, y));
+                break;
+            }
+        }
+    return wrong;
+}
+
+} // namespace
+
+std::u16string ConfigName(unsigned deviceId)
+{
+    char16_t name[64];
+    wsprintfW(name, u"Brenvalto_DID%04X.cfg", deviceId);
+    return name;
+}
+
+std::string Section2(const std::string& lines)
+{
+    std::string text = "[Brenvalto]\r\nInitialized=1\r\n" + lines;
+    for (const char* key : {"Synchronize", "AutoOverClock", "StartupMinimize", "Transparence", "TransPercent", "Top"})
+        if (("\n" + lines).find(std::string("\n") + key + "=") == std::string::npos)
+            text += std::string(key) + "=0\r\n";
+    return text;
+}
+
+HWND Start2(AppUnderTest& app, const std::string& scenario, unsigned deviceId, const std::string& config)
+{
+    if (!app.Install() || (!config.empty() && !app.WriteFile(ConfigName(deviceId), config)) || !app.Start(scenario))
+        return nullptr;
+    return app.WaitWindow(apptest::kMainCaption, apptest::kWindowWait);
+}
+
+void Click(HWND window, int id)
+{
+    HWND control = GetDlgItem(window, id);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    apptest::Pump(300);
+}
+
+bool TrayIconShown(HWND main)
+{
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = main;
+    data.uID = 128;
+    data.uFlags = NIF_TIP;
+    lstrcpynW(data.szTip, u"Brenvalto", ARRAYSIZE(data.szTip));
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+std::vector<std::string> Sections(const std::string& file)
+{
+    std::vector<std::string> names;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']')
+            names.push_back(line.substr(1, line.size() - 2));
+    }
+    return names;
+}
+
+std::vector<std::string> SectionLines(const std::string& file, const std::string& section)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(file);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inside = line == "[" + section + "]";
+            continue;
+        }
+        if (inside && !line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+bool GaugeShows(HWND gauge, unsigned background, unsigned first, unsigned second, unsigned timeoutMs)
+{
+    const Pixels pictures[3] = {ResourceBitmap(background), ResourceBitmap(first), ResourceBitmap(second)};
+    for (const Pixels& picture : pictures)
+        if (picture.data.empty())
+            return false;
+    const Pixels* layers[3] = {&pictures[0], &pictures[1], &pictures[2]};
+    return apptest::WaitFor(
+        [&] {
+            Pixels shown = Capture(gauge);
+            return !shown.data.empty() && Mismatches(shown, layers) == 0;
+        },
+        timeoutMs);
+}
+
+} // namespace app2test

@@ -1,0 +1,45 @@
+// What the brenvalto2 tests share beside the program harness: starting the
+// program on a scenario and a configuration file, clicking its buttons with
+// the mouse, and reading its gauges back against the edition's bitmaps.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/app3/AppHarness.h"
+
+namespace app2test {
+
+using apptest::AppUnderTest;
+
+// The file name brenvalto2 gives the configuration of a device id.
+std::u16string ConfigName(unsigned deviceId);
+
+// Section "Brenvalto" of an initialised file: the given lines ("Key=Value\r\n"
+// each), then each option they leave out at 0 (a missing "Top" would make
+// the window topmost, a missing "TransPercent" reads 99).
+std::string Section2(const std::string& lines = std::string());
+
+// brenvalto2 installed, the configuration (when given) written under the
+// name of deviceId, started on the scenario; its main window or null.
+HWND Start2(AppUnderTest& app, const std::string& scenario, unsigned deviceId = 0,
+            const std::string& config = std::string());
+
+// A left click on a control of the window, as the mouse gives it.
+void Click(HWND window, int id);
+
+// True while the shell holds the program's tray icon for that window (its
+// handle stays the icon's key after the window is gone).
+bool TrayIconShown(HWND main);
+
+// The sections of a configuration file's text in their order.
+std::vector<std::string> Sections(const std::string& file);
+// The keys of one section in their order ("Key=Value" each).
+std::vector<std::string> SectionLines(const std::string& file, const std::string& section);
+
+// True once the gauge control shows the three bitmaps of the edition drawn
+// in this order (a background and two overlays, each without its pixels of
+// the key colour), outside the two number boxes; waits up to timeoutMs,
+// since the program draws its gauges only on its timer ticks.
+bool GaugeShows(HWND gauge, unsigned background, unsigned first, unsigned second, unsigned timeoutMs = 5000);
+
+} // namespace app2test
