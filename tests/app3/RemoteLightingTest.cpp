@@ -27,17 +27,6 @@ namespace {
 const char16_t kPageCaption[] = u"Brenvalto Lighting";
 const char16_t kUpdateCaption[] = u"Brenvalto Update";
 
-std::string HexOf(const std::vector<int>& bytes)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (int b : bytes) {
-        out += kDigits[(b >> 4) & 15];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
-
 // A framed controller's 400-byte block: zeros but the bytes given.
 struct Put {
     int at;
