@@ -46,18 +46,25 @@ enum class Trip { Reply, NoReply, Broken };
 // One request and its reply; the time in ms goes to ms. The session's socket
 // is blocking here (see OpenSession): under Wine a wait in select costs about
 // as much again as a blocking receive, and the phone's side is no Wine.
-Trip RoundTrip(phone::PhoneClient& client, double& ms)
+// GetGpuCount enciphered with key and sent.
+bool SendRequest(SOCKET s, const uint8_t* key, EVP_CIPHER_CTX* ctx)
 {
-    thread_local EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     RemoteMessage request;
     request.Clear();
     request.Put(0, RemoteMagic);
     request.Put(4, kGetGpuCount);
     uint8_t cipher[kRemoteMessageSize];
+    SymmetricEncrypt(key, request.bytes, ctx, cipher);
+    return send(s, reinterpret_cast<const char*>(cipher), sizeof cipher, 0) == sizeof cipher;
+}
+
+Trip RoundTrip(phone::PhoneClient& client, double& ms)
+{
+    thread_local EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     const double start = NowMs();
-    SymmetricEncrypt(client.Key(), request.bytes, ctx, cipher);
-    if (send(client.Socket(), reinterpret_cast<const char*>(cipher), sizeof cipher, 0) != sizeof cipher)
+    if (!SendRequest(client.Socket(), client.Key(), ctx))
         return Trip::Broken;
+    uint8_t cipher[kRemoteMessageSize];
     RemoteMessage reply;
     do {
         for (int got = 0; got < static_cast<int>(sizeof cipher);) {
@@ -151,14 +158,9 @@ SOCKET OpenEcho(unsigned waitMs)
 bool EchoTrip(SOCKET s, double& ms)
 {
     thread_local EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    RemoteMessage request;
-    request.Clear();
-    request.Put(0, RemoteMagic);
-    request.Put(4, kGetGpuCount);
-    uint8_t cipher[kRemoteMessageSize];
     const double start = NowMs();
-    SymmetricEncrypt(kEchoKey, request.bytes, ctx, cipher);
-    if (send(s, reinterpret_cast<const char*>(cipher), sizeof cipher, 0) != sizeof cipher) return false;
+    if (!SendRequest(s, kEchoKey, ctx)) return false;
+    uint8_t cipher[kRemoteMessageSize];
     if (!ReceiveMessage(s, cipher)) return false;
     RemoteMessage reply;
     SymmetricDecrypt(kEchoKey, cipher, ctx, reply.bytes);
