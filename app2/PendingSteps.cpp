@@ -47,11 +47,20 @@ void CBrenvaltoDlg::PrepareSideDialogs() {}
 void CBrenvaltoDlg::RefreshInfoPage() {}
 void CBrenvaltoDlg::OnShowMonitor() {}
 void CBrenvaltoDlg::OnShowSetting() {}
-void CBrenvaltoDlg::OnShowBios() {}
 void CBrenvaltoDlg::OnShowHelp() {}
 void CBrenvaltoDlg::OnShowInfo() {}
 void CBrenvaltoDlg::ShowRynAdvanceDlg() {}
 void CBrenvaltoDlg::CloseSideDialog() {}
+// The opening rule of side dialog id, whose window exists: until docking
+// and one-at-a-time are built, it only shows the dialog where it stands.
+void CBrenvaltoDlg::OpenSideDialog(int id)
+{
+    if (CWnd* dialog = SideDialogWindow(id))
+        if (dialog->m_hWnd) dialog->ShowWindow(SW_SHOW);
+}
+// The close contract's part of the main window: nothing is docked before
+// the opening rule docks it.
+void CBrenvaltoDlg::ReleaseSideDialog(int) {}
 void CBrenvaltoDlg::CloseSideDialogsForMinimize() {}
 void CBrenvaltoDlg::OnMove(int x, int y) { CBkDialogST::OnMove(x, y); }
 void CBrenvaltoDlg::ApplyTransparency(int, int) {}
