@@ -427,12 +427,15 @@ TEST_F(BiosDialog, ASlowToolLeavesTheWindowsAnsweringAndASecondClickStartsNothin
     Click(dialog, IDC2_BIOS_FLASH);
     PressButton(dialog, IDC2_BIOS_SAVE);
     PressButton(dialog, IDC2_BIOS_FLASH);
+    // Nor does the main window's close button end the program meanwhile.
+    Click(main, IDC2_CLOSE);
     Pump(500);
     EXPECT_FALSE(Exists(target)) << "the tool should still be running";
 
     ASSERT_TRUE(WaitFor([&] { return Exists(target); }, kWindowWait));
     EXPECT_TRUE(BackWithoutNotice());
     Pump(1000);
+    EXPECT_FALSE(app.WaitExit(0)) << "the close button was taken while the tool ran";
     EXPECT_EQ(2u, app.Windows().size()) << "a second action started";
     EXPECT_EQ(1u, Runs().size());
     EXPECT_TRUE(ReadWhole(target) == image);
