@@ -262,6 +262,8 @@ protected:
 TEST_F(BiosDialog, SaveWritesTheImageThroughTheWorkingFolder)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
+    // Its buttons paint after it shows.
+    Pump(500);
     SaveWindowPicture(dialog, "brenvalto2-bios");
     UserFolder user(TempFolder(u"bios-save-target"));
     const std::u16string target = user.path + u"\\saved.rom";
