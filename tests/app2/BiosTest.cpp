@@ -443,3 +443,14 @@ TEST_F(BiosDialog, ASlowToolLeavesTheWindowsAnsweringAndASecondClickStartsNothin
     EXPECT_TRUE(ReadWhole(target) == image);
     CloseNormally(app, main);
 }
+
+TEST_F(BiosDialog, CloseHidesTheDialogAndTheCommandShowsTheSameOneAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Click(dialog, IDC2_BIOS_CLOSE);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
+    EXPECT_TRUE(IsWindow(dialog));
+    PressButton(main, IDC2_SHOW_BIOS);
+    EXPECT_EQ(dialog, app.WaitWindow(kBiosCaption, kWindowWait));
+    CloseNormally(app, main);
+}
