@@ -203,40 +203,42 @@ long long CBiosDlg::RunTool(const std::vector<std::u16string>& arguments, const 
     return code;
 }
 
-bool CBiosDlg::SaveImage(const std::u16string& target)
+bool CBiosDlg::InWorkFolder(const std::function<bool(const BiosWorkFolder&, const std::u16string&)>& steps)
 {
     const std::u16string program = ProgramFileFolder();
     if (program.empty())
         return false;
     BiosWorkFolder work(BiosWorkFolderPath(program));
-    if (!work.Prepare())
-        return false;
-    if (RunTool({kToolName, u"--save", kBiosImageName}, work.Path(), program) != 0)
-        return false;
-    unsigned long long size = 0;
-    if (!RegularFileSize(work.Image(), size) || size == 0)
-        return false;
-    // The dialog asked before replacing; the file may be on another volume.
-    return MoveFileExW(work.Image().c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) != FALSE;
+    return work.Prepare() && steps(work, program);
+}
+
+bool CBiosDlg::SaveImage(const std::u16string& target)
+{
+    return InWorkFolder([&](const BiosWorkFolder& work, const std::u16string& program) {
+        if (RunTool({kToolName, u"--save", kBiosImageName}, work.Path(), program) != 0)
+            return false;
+        unsigned long long size = 0;
+        if (!RegularFileSize(work.Image(), size) || size == 0)
+            return false;
+        // The dialog asked before replacing; the file may be on another volume.
+        return MoveFileExW(work.Image().c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) != FALSE;
+    });
 }
 
 bool CBiosDlg::FlashImage(const std::u16string& source)
 {
     // Only a whole copy of an image that is not empty reaches the tool.
-    unsigned long long size = 0, copied = 0;
+    unsigned long long size = 0;
     if (!RegularFileSize(source, size) || size == 0)
         return false;
-    const std::u16string program = ProgramFileFolder();
-    if (program.empty())
-        return false;
-    BiosWorkFolder work(BiosWorkFolderPath(program));
-    if (!work.Prepare())
-        return false;
-    if (!CopyFileW(source.c_str(), work.Image().c_str(), FALSE) || !RegularFileSize(work.Image(), copied) ||
-        copied != size)
-        return false;
-    return RunTool({kToolName, kBiosImageName, u"-A", u"-6"}, work.Path(), program) == 0;
+    return InWorkFolder([&](const BiosWorkFolder& work, const std::u16string& program) {
+        unsigned long long copied = 0;
+        if (!CopyFileW(source.c_str(), work.Image().c_str(), FALSE) || !RegularFileSize(work.Image(), copied) ||
+            copied != size)
+            return false;
+        return RunTool({kToolName, kBiosImageName, u"-A", u"-6"}, work.Path(), program) == 0;
+    });
 }
 
 }  // namespace brv2

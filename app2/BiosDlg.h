@@ -4,6 +4,7 @@
 // user-interface thread; while it runs the windows repaint but take no input,
 // and no second action starts.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 namespace brv2 {
 
+class BiosWorkFolder;
 class CBrenvaltoDlg;
 
 class CBiosDlg : public CBkDialogST {
@@ -48,6 +50,9 @@ private:
     // The save (save true) or open dialog; 1 with the file in path, 0 when
     // the user cancelled, -1 when the dialog failed.
     int ChooseFile(bool save, std::u16string& path);
+    // The steps in the program's working folder, made empty for them and
+    // removed after; false when the folder cannot be made.
+    bool InWorkFolder(const std::function<bool(const BiosWorkFolder&, const std::u16string& programFolder)>& steps);
     bool SaveImage(const std::u16string& target);
     bool FlashImage(const std::u16string& source);
     // The tool in the working folder, with the main window and this dialog

@@ -13,6 +13,7 @@
 #include "tests/app2/App2Support.h"
 #include "tests/support/Gtest.h"
 #include "tests/support/Screens.h"
+#include "tests/tools/StandInFiles.h"
 
 using namespace apptest;
 using namespace app2test;
@@ -80,32 +81,12 @@ std::string CardImage(char seed)
 
 std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-bool WriteWhole(const std::u16string& path, const std::string& data)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, data.data(), DWORD(data.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == data.size();
-}
-
 bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string ReadWhole(const std::u16string& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string out;
-    char buffer[8192];
-    DWORD n = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        out.append(buffer, n);
-    CloseHandle(file);
-    return out;
+    std::string data;
+    return ::ReadWhole(path, data) ? data : std::string();
 }
 
 // A folder of the test's own for the user's files, gone with the object.
