@@ -115,8 +115,6 @@ public:
     void CloseSideDialog();
     // Side dialog id, created hidden already, opened by the side-dialog rule.
     void OpenSideDialog(int id);
-    // The close contract: when side dialog id is the docked one, none is.
-    void ReleaseSideDialog(int id);
     void ShowRynAdvanceDlg();
     // Called by the settings page: opacity on or off, index 0..9.
     void ApplyTransparency(int enabled, int index);

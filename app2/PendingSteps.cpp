@@ -58,9 +58,6 @@ void CBrenvaltoDlg::OpenSideDialog(int id)
     if (CWnd* dialog = SideDialogWindow(id))
         if (dialog->m_hWnd) dialog->ShowWindow(SW_SHOW);
 }
-// The close contract's part of the main window: nothing is docked before
-// the opening rule docks it.
-void CBrenvaltoDlg::ReleaseSideDialog(int) {}
 void CBrenvaltoDlg::CloseSideDialogsForMinimize() {}
 void CBrenvaltoDlg::OnMove(int x, int y) { CBkDialogST::OnMove(x, y); }
 void CBrenvaltoDlg::ApplyTransparency(int, int) {}
