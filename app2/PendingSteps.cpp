@@ -25,13 +25,11 @@ LRESULT CBrenvaltoDlg::OnFanSliderChanged(WPARAM, LPARAM) { return 0; }
 // The pages in the panel rectangle.
 void CBrenvaltoDlg::CreateTuningPanel() {}
 void CBrenvaltoDlg::CreateLedPage() {}
-void CBrenvaltoDlg::CreateRynLedPage() {}
 void CBrenvaltoDlg::CreateFanVoltPage() {}
 void CBrenvaltoDlg::ApplyStartupOverclock() {}
 void CBrenvaltoDlg::RestoreLedFromConfig() {}
 void CBrenvaltoDlg::RefreshTuningPanel() {}
 void CBrenvaltoDlg::RefreshLedPage() {}
-void CBrenvaltoDlg::RefreshRynLedPage() {}
 void CBrenvaltoDlg::RefreshFanVoltPage() {}
 
 // The profile buttons.
@@ -50,6 +48,8 @@ void CBrenvaltoDlg::OnShowSetting() {}
 void CBrenvaltoDlg::OnShowHelp() {}
 void CBrenvaltoDlg::OnShowInfo() {}
 void CBrenvaltoDlg::ShowRynAdvanceDlg() {}
+void CBrenvaltoDlg::SetRynAdvanceTarget(int, int, uint8_t, uint8_t, uint8_t) {}
+void CBrenvaltoDlg::CloseRynAdvanceDlg() {}
 void CBrenvaltoDlg::CloseSideDialog() {}
 // The opening rule of side dialog id, whose window exists: until docking
 // and one-at-a-time are built, it only shows the dialog where it stands.
