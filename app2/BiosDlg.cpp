@@ -113,10 +113,8 @@ void CBiosDlg::OnClose()
     // The dialog stays while its action runs.
     if (m_busy)
         return;
-    if (MainWindow && MainWindow->SideDialogId == kBiosSide) {
-        MainWindow->SideDialogId = kNoSideDialog;
-        MainWindow->SideDocked = 0;
-    }
+    if (MainWindow)
+        MainWindow->ReleaseSideDialog(kBiosSide);
     EndDialog(IDCANCEL);
 }
 
