@@ -66,9 +66,8 @@ void ServeWhileToolRuns(bool& quit, int& quitCode)
 
 }  // namespace
 
-CBiosDlg::CBiosDlg() : CBkDialogST(IDD2_BIOS)
+CBiosDlg::CBiosDlg(CBrenvaltoDlg* mainWindow) : CSideDialog(IDD2_BIOS, kBiosSide, mainWindow)
 {
-    SetSwallowEnterEscape(TRUE);
     MapCommand(IDC2_BIOS_CLOSE, BN_CLICKED, [this] { OnClose(); });
     MapCommand(IDC2_BIOS_SAVE, BN_CLICKED, [this] { OnSaveBios(); });
     MapCommand(IDC2_BIOS_FLASH, BN_CLICKED, [this] { OnFlashBios(); });
@@ -86,11 +85,10 @@ void CBiosDlg::DoDataExchange(CDataExchange* dx)
 
 BOOL CBiosDlg::OnInitDialog()
 {
-    CBkDialogST::OnInitDialog();
+    // The opacity copies.
+    CSideDialog::OnInitDialog();
     ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (Transparence)
-        ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
 
     char16_t folder[MAX_PATH] = {};
     GetWindowModuleDir(m_hWnd, folder);
@@ -108,15 +106,7 @@ BOOL CBiosDlg::OnInitDialog()
     return TRUE;
 }
 
-void CBiosDlg::OnClose()
-{
-    // The dialog stays while its action runs.
-    if (m_busy)
-        return;
-    if (MainWindow)
-        MainWindow->ReleaseSideDialog(kBiosSide);
-    EndDialog(IDCANCEL);
-}
+void CBiosDlg::OnClose() { CloseAsSideDialog(); }
 
 void CBiosDlg::OnSaveBios()
 {
@@ -146,8 +136,8 @@ void CBiosDlg::OnFlashBios()
 
 HWND CBiosDlg::OwnerWindow() const
 {
-    if (MainWindow && MainWindow->m_hWnd)
-        return MainWindow->m_hWnd;
+    if (m_main && m_main->m_hWnd)
+        return m_main->m_hWnd;
     return m_hWnd ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr;
 }
 

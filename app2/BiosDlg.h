@@ -8,24 +8,27 @@
 #include <string>
 #include <vector>
 
-#include "framework/Framework.h"
+#include "app2/SideDialog.h"
 #include "kit2/ButtonST.h"
 
 namespace brv2 {
 
 class BiosWorkFolder;
-class CBrenvaltoDlg;
 
-class CBiosDlg : public CBkDialogST {
+class CBiosDlg : public CSideDialog {
 public:
-    CBiosDlg();
+    explicit CBiosDlg(CBrenvaltoDlg* mainWindow);
     ~CBiosDlg() override;
 
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
 
-    // Button 1143, also the main window's close of the docked dialog.
+    // Button 1143, also the main window's close of the docked dialog: the
+    // close contract.
     void OnClose() override;
+    void CloseDocked() override { OnClose(); }
+    // The minimise button leaves it open.
+    void CloseForMinimize() override {}
     // Button 1144: the card's image into a file.
     void OnSaveBios();
     // Button 1145: after the question, an image file onto the card.
@@ -34,17 +37,8 @@ public:
     // True while an action runs (from the first question or file dialog on).
     bool Busy() const { return m_busy; }
 
-    CBrenvaltoDlg* MainWindow = nullptr;
     CString ResourcesFolder;  // with the trailing backslash
     CButtonST CloseButton, SaveButton, FlashButton;
-    // The opacity settings, set by the main window.
-    int Transparence = 0;
-    int TransPercent = 0;
-
-protected:
-    // Escape, Enter and Alt+F4 close nothing but by the close button's rule.
-    void OnOK() override {}
-    void OnCancel() override { OnClose(); }
 
 private:
     // The save (save true) or open dialog; 1 with the file in path, 0 when

@@ -1,28 +1,18 @@
-// The BIOS dialog as side dialog 3 of the main window: made with its window
-// on the first command 1140 (the template keeps its button hidden), then only
-// opened again.
+// The BIOS dialog as side dialog 3 of the main window: made before its first
+// opening (its window with the first command 1140; the template keeps the
+// button hidden), then only opened again.
 #include "framework/WinHeaders.h"
 #include "app2/BiosDlg.h"
 #include "app2/BrenvaltoDlg.h"
-#include "res2/bios2_ids.h"
 
 namespace brv2 {
 
-void CBrenvaltoDlg::OnShowBios()
+void CBrenvaltoDlg::PrepareBiosDialog()
 {
     if (!BiosDlg) {
-        BiosDlg = new CBiosDlg;
+        BiosDlg = new CBiosDlg(this);
         AdoptSideDialog(kBiosSide, BiosDlg);
     }
-    if (!BiosDlg->m_hWnd) {
-        BiosDlg->MainWindow = this;
-        BiosDlg->Transparence = Transparence;
-        BiosDlg->TransPercent = TransPercent;
-        // Hidden, owned by the main window.
-        if (!BiosDlg->Create(IDD2_BIOS, this))
-            return;
-    }
-    OpenSideDialog(kBiosSide);
 }
 
 }  // namespace brv2

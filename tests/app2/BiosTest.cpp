@@ -160,6 +160,13 @@ protected:
         dialog = app.WaitWindow(kBiosCaption, kWindowWait);
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ(main, GetWindow(dialog, GW_OWNER));
+        // Docked as side dialog 3: against the main window's left edge, 59
+        // pixels below its top.
+        RECT mainRect, dialogRect;
+        GetWindowRect(main, &mainRect);
+        GetWindowRect(dialog, &dialogRect);
+        EXPECT_EQ(mainRect.left, dialogRect.right);
+        EXPECT_EQ(mainRect.top + 59, dialogRect.top);
     }
 
     std::vector<ToolRun> Runs() const
@@ -433,5 +440,19 @@ TEST_F(BiosDialog, CloseHidesTheDialogAndTheCommandShowsTheSameOneAgain)
     EXPECT_TRUE(IsWindow(dialog));
     PressButton(main, IDC2_SHOW_BIOS);
     EXPECT_EQ(dialog, app.WaitWindow(kBiosCaption, kWindowWait));
+    CloseNormally(app, main);
+}
+
+TEST_F(BiosDialog, MinimiseLeavesItOpenAndOpeningAnotherSideDialogClosesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Click(main, IDC2_MINIMIZE);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
+    Pump(500);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    PostMessageW(main, WM_USER + 64, 128, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+    Click(main, IDC2_SHOW_MONITOR);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
     CloseNormally(app, main);
 }
