@@ -27,7 +27,6 @@ void CBrenvaltoDlg::OnLoadProfile() {}
 // The side dialogs not in the program yet: none is made, so their buttons
 // open nothing.
 void CBrenvaltoDlg::PrepareSettingDialog() {}
-void CBrenvaltoDlg::PrepareBiosDialog() {}
 void CBrenvaltoDlg::PrepareHelpDialog() {}
 void CBrenvaltoDlg::PrepareInfoDialog() {}
 void CBrenvaltoDlg::RefreshInfoPage() {}
