@@ -1,7 +1,7 @@
 // Steps of the main window whose parts are not in the program yet. Each
 // keeps the name the rest of the window calls it by, and none claims work it
-// does not do: no lighting controller is found (kind 0), and no page or side
-// dialog but the fan-curve, monitor and custom-colour windows is made.
+// does not do: no lighting controller is found (kind 0), and no tuning
+// panel or LED page is made.
 #include "app2/BrenvaltoDlg.h"
 
 namespace brv2 {
@@ -23,9 +23,5 @@ void CBrenvaltoDlg::OnProfile2() {}
 void CBrenvaltoDlg::OnProfile3() {}
 void CBrenvaltoDlg::OnSaveProfile() {}
 void CBrenvaltoDlg::OnLoadProfile() {}
-
-// The side dialogs not in the program yet: none is made, so their buttons
-// open nothing.
-void CBrenvaltoDlg::PrepareBiosDialog() {}
 
 }  // namespace brv2

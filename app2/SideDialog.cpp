@@ -33,7 +33,9 @@ BOOL CSideDialog::OnInitDialog()
 
 CString CSideDialog::SetUpSkin(const char16_t* caption, int width, int height, UINT background)
 {
-    SetWindowText(caption);
+    ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
+    if (caption)
+        SetWindowText(caption);
     SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     char16_t folder[MAX_PATH] = {};
     GetWindowModuleDir(m_hWnd, folder);

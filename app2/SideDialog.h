@@ -41,10 +41,10 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
-    // The skin of a side dialog, from its OnInitDialog: the caption, the
-    // size where it stands, the background bitmap with the window cut to
-    // it, dragged from anywhere. Gives the Resources folder (with the
-    // trailing backslash).
+    // The skin of a side dialog, from its OnInitDialog: no title bar, the
+    // caption (null: the template's), the size where it stands, the
+    // background bitmap with the window cut to it, dragged from anywhere.
+    // Gives the Resources folder (with the trailing backslash).
     CString SetUpSkin(const char16_t* caption, int width, int height, UINT background);
     // A close button's icons from the Resources folder.
     static void SetCloseIcons(CButtonST& button, const CString& resourcesFolder);
