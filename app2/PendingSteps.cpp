@@ -1,13 +1,10 @@
 // Steps of the main window whose parts are not in the program yet. Each
 // keeps the name the rest of the window calls it by, and none claims work it
-// does not do: no lighting controller is found (kind 0), no page or side
-// dialog is created, and the fan is left to the driver.
+// does not do: no page or side dialog is created, and the fan is left to
+// the driver.
 #include "app2/BrenvaltoDlg.h"
 
 namespace brv2 {
-
-// The lighting-controller probe of the current GPU.
-void CBrenvaltoDlg::ProbeLightingController() {}
 
 // Fan control: the start-up fan, the slider, the modes and the curve.
 void CBrenvaltoDlg::LoadStartupFan() {}
@@ -24,13 +21,10 @@ LRESULT CBrenvaltoDlg::OnFanSliderChanged(WPARAM, LPARAM) { return 0; }
 
 // The pages in the panel rectangle.
 void CBrenvaltoDlg::CreateTuningPanel() {}
-void CBrenvaltoDlg::CreateLedPage() {}
 void CBrenvaltoDlg::CreateRynLedPage() {}
 void CBrenvaltoDlg::CreateFanVoltPage() {}
 void CBrenvaltoDlg::ApplyStartupOverclock() {}
-void CBrenvaltoDlg::RestoreLedFromConfig() {}
 void CBrenvaltoDlg::RefreshTuningPanel() {}
-void CBrenvaltoDlg::RefreshLedPage() {}
 void CBrenvaltoDlg::RefreshRynLedPage() {}
 void CBrenvaltoDlg::RefreshFanVoltPage() {}
 

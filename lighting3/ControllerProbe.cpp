@@ -33,27 +33,6 @@ bool StartsFrame(const uint8_t* reply, bool withZero)
     return reply[0] == 0xFF && reply[1] == 0xAA && (!withZero || reply[2] == 0x00);
 }
 
-// Generation A answers its status after two 4-byte zero commands.
-void ReadLedAStatus(I2cBus& bus, int gpu, uint8_t* status, uint32_t pauseMs)
-{
-    const uint8_t zeros[4] = {};
-    memset(status, 0xFF, kLedAStatusSize);
-    bus.Write(gpu, LedController, 0x00, 1, zeros, sizeof zeros);
-    if (pauseMs)
-        bus.Pause(pauseMs);
-    bus.Write(gpu, LedController, kRegisterA0, 1, zeros, sizeof zeros);
-    if (pauseMs)
-        bus.Pause(pauseMs);
-    bus.Read(gpu, LedController, 0x00, 1, status, kLedAStatusSize);
-    if (pauseMs)
-        bus.Pause(pauseMs);
-}
-
-bool IsLedAStatus(const uint8_t* status)
-{
-    return status[0] == 1 || status[0] == 2;
-}
-
 // Writes the framed controller's command with the one payload byte 0x10.
 void WriteQuery(I2cBus& bus, int gpu, uint8_t command)
 {
@@ -93,9 +72,31 @@ void ReadLoaderBlock(I2cBus& bus, uint8_t* block)
         bus.Read(-1, LedController, 0, 0, block, 4);
 }
 
+} // namespace
+
+void ReadLedAStatus(I2cBus& bus, int gpu, uint8_t* status, uint32_t pauseMs)
+{
+    const uint8_t zeros[4] = {};
+    memset(status, 0xFF, kLedAStatusSize);
+    bus.Write(gpu, LedController, 0x00, 1, zeros, sizeof zeros);
+    if (pauseMs)
+        bus.Pause(pauseMs);
+    bus.Write(gpu, LedController, kRegisterA0, 1, zeros, sizeof zeros);
+    if (pauseMs)
+        bus.Pause(pauseMs);
+    bus.Read(gpu, LedController, 0x00, 1, status, kLedAStatusSize);
+    if (pauseMs)
+        bus.Pause(pauseMs);
+}
+
+bool IsLedAStatus(const uint8_t* status)
+{
+    return status[0] == 1 || status[0] == 2;
+}
+
 // The state reply counts only when it holds a whole frame: a page must not
 // start from a block the controller never filled.
-bool ReadLedCState(I2cBus& bus, uint8_t* stateBlock)
+bool ReadLedCStateBlock(I2cBus& bus, LightingEdition edition, uint8_t* block)
 {
     uint8_t reply[kStateReplySize] = {};
     WriteQuery(bus, -1, kStateCommand);
@@ -105,18 +106,17 @@ bool ReadLedCState(I2cBus& bus, uint8_t* stateBlock)
     if (!StartsFrame(reply, true))
         return false;
     LightingPacket parsed;
-    bool whole = ParseLightingPacket(&parsed, reply, sizeof reply) == 1;
+    const bool two = edition == LightingEdition::Two;
+    bool whole = (two ? ParseLightingPacket2(&parsed, reply) : ParseLightingPacket(&parsed, reply, sizeof reply)) == 1;
     if (whole) {
-        memset(stateBlock, 0, kLedCStateBlockSize);
+        memset(block, two ? 0xFF : 0, kLedCStateBlockSize);
         size_t n = std::min<size_t>(parsed.Length, kLedCStateBlockSize);
         if (parsed.Buffer)
-            memcpy(stateBlock, parsed.Buffer, n);
+            memcpy(block, parsed.Buffer, n);
     }
     FreeLightingPacket(&parsed);
     return whole;
 }
-
-} // namespace
 
 const BoardCode* FindBoardCode(const uint8_t* block)
 {
@@ -190,7 +190,7 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
 
     memset(block, 0xFF, kControllerIdBlockSize);
     QueryRynVariant(bus, state.RynVariant);
-    if (ReadLedCState(bus, state.LedCStateBlock)) {
+    if (ReadLedCStateBlock(bus, LightingEdition::Three, state.LedCStateBlock)) {
         state.Kind = LightingGenC;
         state.LedCStateRead = true;
     }
@@ -222,15 +222,18 @@ int ProbeGpuLightingKind(I2cBus& bus, int gpu)
     return LightingNone;
 }
 
-void QueryRynVariant(I2cBus& bus, uint8_t& variant)
+bool QueryRynVariant(I2cBus& bus, uint8_t& variant)
 {
     uint8_t reply[kVariantReplySize] = {};
     WriteQuery(bus, -1, kVariantCommand);
     bus.Read(-1, LedController, 0x00, 1, reply, sizeof reply);
     if (!StartsFrame(reply, false))
-        return;
+        return false;
     if (reply[11] == 0x0C)
         variant = 0;
     else if (reply[11] == 0x00)
         variant = 1;
+    else
+        return false;
+    return true;
 }

@@ -1,0 +1,59 @@
+// The main window's lighting-controller probe: which controller answers at
+// 0x90 of the current GPU, and what the pages of that controller start from.
+// The transfers, their order and pauses are the ones brenvalto3 makes for
+// these two controllers, carried by the edition-2 bus.
+#include <cstring>
+
+#include "app2/BrenvaltoDlg.h"
+#include "lighting3/ControllerProbe.h"
+
+namespace brv2 {
+
+static_assert(kLedStatusSize == int(kLedAStatusSize), "status block");
+static_assert(kLedCStateSize == int(kLedCStateBlockSize), "configuration block");
+
+void CBrenvaltoDlg::ProbeLightingController()
+{
+    Edition2I2cBus bus(&Device);
+    AnsweredRynVariant = 255;
+    LedCStateRead = false;
+
+    // The simple controller answers its status after two zero commands.
+    ReadLedAStatus(bus, -1, LedStatus, 300);
+    if (IsLedAStatus(LedStatus)) {
+        LedControllerKind = kSimpleLedController;
+        return;
+    }
+
+    LedControllerKind = kNoLedController;
+    QueryRynController();
+    if (ReadLedCStateBlock(bus, LightingEdition::Two, LedCStateBlock)) {
+        LedControllerKind = kFramedLedController;
+        LedCStateRead = true;
+    }
+}
+
+void CBrenvaltoDlg::QueryRynController()
+{
+    Edition2I2cBus bus(&Device);
+    uint8_t variant = RynVariant;
+    if (QueryRynVariant(bus, variant)) {
+        RynVariant = variant;
+        AnsweredRynVariant = variant;
+    }
+}
+
+FramedControllerState CBrenvaltoDlg::FramedHandOver() const
+{
+    FramedControllerState state;
+    state.Variant = AnsweredRynVariant;
+    state.BlockRead = LedCStateRead;
+    // The block of an earlier card never reaches this card's pages.
+    if (LedCStateRead)
+        memcpy(state.Block, LedCStateBlock, sizeof state.Block);
+    else
+        memset(state.Block, 0xFF, sizeof state.Block);
+    return state;
+}
+
+}  // namespace brv2
