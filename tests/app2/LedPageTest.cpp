@@ -277,6 +277,8 @@ TEST_F(LedPage2, CardWithoutZonesHasAnInactivePage)
     ASSERT_NO_FATAL_FAILURE(Start(SimpleCard("00 00 03 03 e0 00 00")));
     Click(main, IDC2_SHOW_LIGHTING);
     EXPECT_FALSE(IsWindowVisible(page));
+    // The program never shows this page; the test does, to see its looks.
+    ShowWindow(page, SW_SHOWNA);
     EXPECT_TRUE(Shows(IDC2_LED_LOGO_COLOUR0 + 3, u"Led_Clr_D.ico"));
     EXPECT_TRUE(Shows(IDC2_LED_BRIGHT0 + 7, u"Led_Bright7_D.ico"));
     EXPECT_TRUE(Shows(IDC2_LED_APPLY, u"Adv_Apply_D.ico"));
