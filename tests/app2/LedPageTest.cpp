@@ -356,3 +356,37 @@ TEST_F(LedPage2, GpuSwitchLoadsEachCardsStatus)
     EXPECT_EQ((std::vector<std::string>{"1:f7000000"}), Texts(Expect(1)));
     CloseNormally(App(), main);
 }
+
+// A framed card at start, a simple one beside it: the page made from the
+// framed card's status is inactive until a switch to the simple card loads
+// that card's status; the switch back leaves the page to the framed pages
+// and sends no 4-byte command.
+TEST_F(LedPage2, SwitchBetweenAFramedAndASimpleCard)
+{
+    // Device GPU 0, the start GPU, is the scenario's second card.
+    ASSERT_NO_FATAL_FAILURE(Start(SimpleCard("02 02 04 05 60 00 00", "NVIDIA Simple") +
+                                  Card("i2c.90 = led-c", "NVIDIA Framed")));
+    Click(main, IDC2_SHOW_LIGHTING);
+    EXPECT_FALSE(IsWindowVisible(page));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC2_FAN_VOLT_PAGE)));
+
+    mark = JournalSize(App());
+    Click(main, IDC2_GPU1);
+    ASSERT_TRUE(WaitText(main, IDC2_GPU_NAME, u"NVIDIA Simple"));
+    EXPECT_TRUE(Commands(App(), mark).empty());
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, IDC2_FAN_VOLT_PAGE)));
+    ASSERT_NO_FATAL_FAILURE(ShowLighting());
+    EXPECT_TRUE(Shows(IDC2_LED_STROBE, u"Led_Strobe_H.ico"));
+    EXPECT_TRUE(Shows(IDC2_LED_ARMOR_COLOUR0 + 5, u"Led_Purple_H.ico"));
+    EXPECT_TRUE(Shows(IDC2_LED_ARMOR_SWITCH, u"Led_ON.ico"));
+    MouseClick(page, IDC2_LED_APPLY);
+    EXPECT_EQ((std::vector<std::string>{"0:f2040507"}), Texts(Expect(1)));
+
+    Click(main, IDC2_GPU0);
+    ASSERT_TRUE(WaitText(main, IDC2_GPU_NAME, u"NVIDIA Framed"));
+    Click(main, IDC2_SHOW_LIGHTING);
+    EXPECT_FALSE(IsWindowVisible(page));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC2_FAN_VOLT_PAGE)));
+    EXPECT_TRUE(Commands(App(), mark).empty());
+    CloseNormally(App(), main);
+}
