@@ -199,14 +199,9 @@ void CLedDlg::ShowCaption(int caption, int bitmap)
 void CLedDlg::LoadState(const uint8_t* status)
 {
     ZoneType = status[LedAStatusZoneType];
-    Settings.Mode = status[LedAStatusMode];
-    Settings.LogoColour = status[LedAStatusLogoColour];
-    Settings.ArmorColour = status[LedAStatusArmorColour];
+    // This page shows the controller's level.
     Settings.Bright = static_cast<uint8_t>(status[LedAStatusBrightness] >> 5);
-    Settings.LogoSwitch = status[LedAStatusLogoSwitch];
-    Settings.ArmorSwitch = status[LedAStatusArmorSwitch];
-    if (ZoneType == 0)
-        Settings = {kLedAUnknown, kLedAUnknown, kLedAUnknown, kLedAUnknown, kLedAUnknown, kLedAUnknown};
+    LedATakeStatus(status, Settings);
     // Both ways: an earlier card's lit zone must not make the first click
     // on this card's dark one send "dark" again.
     LogoLit = Settings.LogoSwitch == 0;
@@ -297,18 +292,20 @@ void CLedDlg::OnMode(int mode)
 
 void CLedDlg::OnLogoColour(int colour)
 {
-    if (!LogoRowEnabled || !PageActive)
-        return;
-    Settings.LogoColour = static_cast<uint8_t>(colour);
-    ShowColourRow(LogoColours, colour);
+    if (LogoRowEnabled && PageActive)
+        ChooseColour(Settings.LogoColour, LogoColours, colour);
 }
 
 void CLedDlg::OnArmorColour(int colour)
 {
-    if (!ArmorRowEnabled || !PageActive)
-        return;
-    Settings.ArmorColour = static_cast<uint8_t>(colour);
-    ShowColourRow(ArmorColours, colour);
+    if (ArmorRowEnabled && PageActive)
+        ChooseColour(Settings.ArmorColour, ArmorColours, colour);
+}
+
+void CLedDlg::ChooseColour(uint8_t& setting, CButtonST* row, int colour)
+{
+    setting = static_cast<uint8_t>(colour);
+    ShowColourRow(row, colour);
 }
 
 void CLedDlg::OnBright(int level)
@@ -321,21 +318,22 @@ void CLedDlg::OnBright(int level)
 
 void CLedDlg::OnLogoSwitch()
 {
-    if (!PageActive)
-        return;
-    Settings.LogoSwitch = static_cast<uint8_t>(LogoLit);
-    LogoLit = !LogoLit;
-    ShowSwitch(LogoSwitch, Settings.LogoSwitch);
-    SendZones();
+    if (PageActive)
+        ToggleZone(Settings.LogoSwitch, LogoLit, LogoSwitch);
 }
 
 void CLedDlg::OnArmorSwitch()
 {
-    if (ZoneType != 2 || !PageActive)
-        return;
-    Settings.ArmorSwitch = static_cast<uint8_t>(ArmorLit);
-    ArmorLit = !ArmorLit;
-    ShowSwitch(ArmorSwitch, Settings.ArmorSwitch);
+    if (ZoneType == 2 && PageActive)
+        ToggleZone(Settings.ArmorSwitch, ArmorLit, ArmorSwitch);
+}
+
+void CLedDlg::ToggleZone(uint8_t& switchByte, int& lit, CButtonST& button)
+{
+    // The switch byte says "dark" (1) when the zone was lit.
+    switchByte = static_cast<uint8_t>(lit);
+    lit = !lit;
+    ShowSwitch(button, switchByte);
     SendZones();
 }
 

@@ -86,6 +86,8 @@ private:
     void OnBright(int level);
     void OnLogoSwitch();
     void OnArmorSwitch();
+    void ChooseColour(uint8_t& setting, CButtonST* row, int colour);
+    void ToggleZone(uint8_t& switchByte, int& lit, CButtonST& button);
     void OnDefault();
     void OnApply();
 

@@ -21,10 +21,9 @@ struct Pixels {
     COLORREF At(int x, int y) const { return data[size_t(y) * width + x]; }
 };
 
-// RGB of a 32-bit top-down DIB of the bitmap.
-Pixels Read(HDC source, HBITMAP bitmap, int width, int height)
+// A 32-bit top-down DIB of width x height.
+BITMAPINFO TopDownInfo(int width, int height)
 {
-    Pixels out;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -32,6 +31,14 @@ Pixels Read(HDC source, HBITMAP bitmap, int width, int height)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// RGB of a 32-bit top-down DIB of the bitmap.
+Pixels Read(HDC source, HBITMAP bitmap, int width, int height)
+{
+    Pixels out;
+    BITMAPINFO info = TopDownInfo(width, height);
     std::vector<DWORD> raw(size_t(width) * height);
     if (!GetDIBits(source, bitmap, 0, height, raw.data(), &info, DIB_RGB_COLORS))
         return out;
@@ -231,13 +238,7 @@ bool ButtonShows(HWND button, const std::u16string& iconFile, unsigned parentBit
             const COLORREF c = ground.At(place.left + x, place.top + y);
             bits[size_t(y) * w + x] = DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
         }
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownInfo(w, h);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     void* raw = nullptr;

@@ -53,30 +53,6 @@ std::vector<Transfer> Transfers(const AppUnderTest& app, size_t from = 0)
     return out;
 }
 
-// The page's 4-byte commands since journal line from, as "gpu:bytes".
-struct Command {
-    std::string text;
-    long long t;
-};
-std::vector<Command> Commands(const AppUnderTest& app, size_t from)
-{
-    std::vector<Command> out;
-    for (const auto& line : Calls(app, "NvAPI_I2CWrite", from)) {
-        const std::string data = JournalField(line, "data");
-        if (JournalField(line, "reg") == "00" && data.size() == 8 && data != "00000000")
-            out.push_back({JournalField(line, "gpu") + ":" + data, std::stoll(JournalField(line, "t"))});
-    }
-    return out;
-}
-
-std::vector<std::string> Texts(const std::vector<Command>& commands)
-{
-    std::vector<std::string> out;
-    for (const Command& c : commands)
-        out.push_back(c.text);
-    return out;
-}
-
 size_t JournalSize(const AppUnderTest& app) { return app.JournalLines().size(); }
 
 HWND LedPage(HWND main) { return FindPageWith(main, IDC2_LED_LOGO_SWITCH, IDC2_LED_STATIC); }
@@ -108,11 +84,11 @@ protected:
     }
 
     // The commands since the mark, waiting for count of them; the mark moves on.
-    std::vector<Command> Expect(size_t count)
+    std::vector<LedACommand> Expect(size_t count)
     {
-        EXPECT_TRUE(WaitFor([&] { return Commands(App(), mark).size() >= count; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return LedACommands(App(), mark).size() >= count; }, 5000));
         Pump(count ? 100 : 800); // nothing more comes
-        std::vector<Command> got = Commands(App(), mark);
+        std::vector<LedACommand> got = LedACommands(App(), mark);
         EXPECT_EQ(count, got.size());
         mark = JournalSize(App());
         return got;
@@ -223,7 +199,7 @@ TEST_F(LedPage2, LogoOnlyCardKeepsItsChoicesUntilApply)
     MouseClick(page, IDC2_LED_ARMOR_SWITCH);
     MouseClick(page, IDC2_LED_ARMOR_COLOUR0);
     MouseClick(page, IDC2_LED_APPLY);
-    std::vector<Command> got = Expect(2);
+    std::vector<LedACommand> got = Expect(2);
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ("0:f7010100", got[0].text);
     EXPECT_EQ("0:f00303e0", got[1].text);
@@ -236,7 +212,7 @@ TEST_F(LedPage2, LogoOnlyCardKeepsItsChoicesUntilApply)
     MouseClick(page, IDC2_LED_BRIGHT0 + 2);
     MouseClick(page, IDC2_LED_LOGO_COLOUR0 + 4);
     MouseClick(page, IDC2_LED_APPLY);
-    EXPECT_EQ((std::vector<std::string>{"0:f1040307"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"0:f1040307"}), LedACommandTexts(Expect(1)));
     EXPECT_TRUE(Shows(IDC2_LED_BRIGHT0 + 2, u"Led_Bright2_D.ico"));
     EXPECT_TRUE(PictureShows(Control(IDC2_LED_BRIGHT_CAPTION), IDB2_LED_BRIGHT_UNUSED));
 
@@ -244,12 +220,12 @@ TEST_F(LedPage2, LogoOnlyCardKeepsItsChoicesUntilApply)
     MouseClick(page, IDC2_LED_CYCLE);
     MouseClick(page, IDC2_LED_LOGO_COLOUR0);
     MouseClick(page, IDC2_LED_APPLY);
-    EXPECT_EQ((std::vector<std::string>{"0:f3000000"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"0:f3000000"}), LedACommandTexts(Expect(1)));
     EXPECT_TRUE(Shows(IDC2_LED_LOGO_COLOUR0 + 4, u"Led_Clr_D.ico"));
     EXPECT_TRUE(PictureShows(Control(IDC2_LED_LOGO_CAPTION), IDB2_LED_LOGO_UNUSED));
     MouseClick(page, IDC2_LED_STATIC);
     MouseClick(page, IDC2_LED_APPLY);
-    EXPECT_EQ((std::vector<std::string>{"0:f00403e0"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"0:f00403e0"}), LedACommandTexts(Expect(1)));
     EXPECT_TRUE(Shows(IDC2_LED_LOGO_COLOUR0 + 4, u"Led_Blue_H.ico"));
 
     // Enter and Escape, also as commands, leave the page where it is.
@@ -258,12 +234,12 @@ TEST_F(LedPage2, LogoOnlyCardKeepsItsChoicesUntilApply)
     // Default: the controller's reset alone, then Static, white, level 7,
     // both zones lit on the page.
     MouseClick(page, IDC2_LED_DEFAULT);
-    EXPECT_EQ((std::vector<std::string>{"0:f8000000"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"0:f8000000"}), LedACommandTexts(Expect(1)));
     Expect(0);
     EXPECT_TRUE(Shows(IDC2_LED_LOGO_COLOUR0 + 6, u"Led_White_H.ico"));
     EXPECT_TRUE(Shows(IDC2_LED_LOGO_SWITCH, u"Led_ON.ico"));
     MouseClick(page, IDC2_LED_APPLY);
-    EXPECT_EQ((std::vector<std::string>{"0:f00606e0"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"0:f00606e0"}), LedACommandTexts(Expect(1)));
     CloseNormally(App(), main);
 }
 
@@ -315,8 +291,8 @@ TEST_F(LedPage2, StartupRestoreSendsTheStartSection)
         Fresh();
         const std::string config = Section2("AutoOverClock=1\r\n") + "[Start_OC]\r\n" + c.keys;
         ASSERT_NO_FATAL_FAILURE(Start(SimpleCard("02 00 00 00 00 00 00"), config));
-        std::vector<Command> got = Commands(App(), 0);
-        EXPECT_EQ(c.commands, Texts(got));
+        std::vector<LedACommand> got = LedACommands(App(), 0);
+        EXPECT_EQ(c.commands, LedACommandTexts(got));
         if (got.size() == 2) {
             EXPECT_GE(got[1].t - got[0].t, 298);
         }
@@ -341,19 +317,19 @@ TEST_F(LedPage2, GpuSwitchLoadsEachCardsStatus)
     Click(main, IDC2_GPU1);
     ASSERT_TRUE(WaitText(main, IDC2_GPU_NAME, u"NVIDIA Lit Logo"));
     EXPECT_FALSE(IsWindowVisible(page));
-    EXPECT_TRUE(Commands(App(), mark).empty());
+    EXPECT_TRUE(LedACommands(App(), mark).empty());
     ASSERT_NO_FATAL_FAILURE(ShowLighting());
     EXPECT_TRUE(Shows(IDC2_LED_LOGO_SWITCH, u"Led_ON.ico"));
     MouseClick(page, IDC2_LED_ARMOR_COLOUR0 + 5);
     MouseClick(page, IDC2_LED_APPLY);
-    EXPECT_EQ((std::vector<std::string>{"0:f00205e0"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"0:f00205e0"}), LedACommandTexts(Expect(1)));
 
     Click(main, IDC2_GPU0);
     ASSERT_TRUE(WaitText(main, IDC2_GPU_NAME, u"NVIDIA Dark Logo"));
     ASSERT_NO_FATAL_FAILURE(ShowLighting());
     EXPECT_TRUE(Shows(IDC2_LED_LOGO_SWITCH, u"Led_OFF.ico"));
     MouseClick(page, IDC2_LED_LOGO_SWITCH);
-    EXPECT_EQ((std::vector<std::string>{"1:f7000000"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"1:f7000000"}), LedACommandTexts(Expect(1)));
     CloseNormally(App(), main);
 }
 
@@ -373,20 +349,20 @@ TEST_F(LedPage2, SwitchBetweenAFramedAndASimpleCard)
     mark = JournalSize(App());
     Click(main, IDC2_GPU1);
     ASSERT_TRUE(WaitText(main, IDC2_GPU_NAME, u"NVIDIA Simple"));
-    EXPECT_TRUE(Commands(App(), mark).empty());
+    EXPECT_TRUE(LedACommands(App(), mark).empty());
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, IDC2_FAN_VOLT_PAGE)));
     ASSERT_NO_FATAL_FAILURE(ShowLighting());
     EXPECT_TRUE(Shows(IDC2_LED_STROBE, u"Led_Strobe_H.ico"));
     EXPECT_TRUE(Shows(IDC2_LED_ARMOR_COLOUR0 + 5, u"Led_Purple_H.ico"));
     EXPECT_TRUE(Shows(IDC2_LED_ARMOR_SWITCH, u"Led_ON.ico"));
     MouseClick(page, IDC2_LED_APPLY);
-    EXPECT_EQ((std::vector<std::string>{"0:f2040507"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"0:f2040507"}), LedACommandTexts(Expect(1)));
 
     Click(main, IDC2_GPU0);
     ASSERT_TRUE(WaitText(main, IDC2_GPU_NAME, u"NVIDIA Framed"));
     Click(main, IDC2_SHOW_LIGHTING);
     EXPECT_FALSE(IsWindowVisible(page));
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC2_FAN_VOLT_PAGE)));
-    EXPECT_TRUE(Commands(App(), mark).empty());
+    EXPECT_TRUE(LedACommands(App(), mark).empty());
     CloseNormally(App(), main);
 }
