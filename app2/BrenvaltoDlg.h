@@ -24,6 +24,7 @@
 #include "kit2/BitmapSlider.h"
 #include "kit2/ButtonST.h"
 #include "kit2/Label.h"
+#include "lighting2/RynColourHost.h"
 
 namespace brv2 {
 
@@ -63,7 +64,6 @@ enum LedControllerKindValue : int {
 
 constexpr int kLedStatusSize = 10;
 constexpr int kLedCStateSize = 400;
-constexpr int kFanStopByte = 384;
 
 // What the current GPU's probe found of a framed controller, as the framed
 // pages take it (at start-up whatever the kind, after a GPU switch when the
@@ -77,10 +77,11 @@ struct FramedControllerState {
     // That reply's block, FF where its payload did not reach; all FF when
     // this probe read none.
     uint8_t Block[kLedCStateSize];
-    uint8_t FanStop() const { return Block[kFanStopByte]; }
+    // The fan-stop indicator of the block.
+    uint8_t FanStop() const;
 };
 
-class CBrenvaltoDlg : public CBkDialogST {
+class CBrenvaltoDlg : public CBkDialogST, public RynColourHost {
 public:
     CBrenvaltoDlg();
     ~CBrenvaltoDlg() override;
@@ -144,7 +145,20 @@ public:
     void RefreshFanVoltPage();
     void RefreshInfoPage();
     void CloseSideDialog();
-    void ShowRynAdvanceDlg();
+    // Side dialog id, created hidden already, opened by the side-dialog rule.
+    void OpenSideDialog(int id);
+    // The close contract: when side dialog id is the docked one, none is.
+    void ReleaseSideDialog(int id);
+    // The GPU switch: the monitor page takes the new card, when it exists.
+    void RefreshMonitorPage();
+    // The custom-colour window, as the framed-controller page reaches it
+    // through g_MainDialog.
+    void ShowRynAdvanceDlg() override;
+    void SetRynAdvanceTarget(int state, int zone, uint8_t red, uint8_t green, uint8_t blue) override;
+    void CloseRynAdvanceDlg() override;
+    // Every GPU switch, after the probe: the custom-colour window closes and
+    // the framed-controller page sends only to a card with its controller.
+    void FollowRynController();
     // Called by the settings page: opacity on or off, index 0..9.
     void ApplyTransparency(int enabled, int index);
 

@@ -115,7 +115,9 @@ void CBrenvaltoDlg::SelectGpu()
     // The new card's fan limits, not those of the card at start.
     ReadFanLimits();
     RefreshTuningPanel();
+    RefreshMonitorPage();
     ProbeLightingController();
+    FollowRynController();
     switch (LedControllerKind) {
     case 0:
         UpdatePageIcons(1);

@@ -3,7 +3,7 @@
 #include "app2/BrenvaltoDlg.h"
 #include "gdi/GdiHelpers.h"
 #include "gpu/ProfileFile.h"
-#include "lighting3/I2cBus.h"
+#include "lighting2/Edition2Bus.h"
 #include "res2/led2_ids.h"
 #include "res2/pictures2_ids.h"
 
@@ -357,6 +357,7 @@ void CLedDlg::Write(const LedCommand& command, uint32_t pauseMs)
         return;
     Command = command;
     Edition2I2cBus bus(Device);
+    bus.Enabled = true;
     SendLedACommand(bus, -1, Command, pauseMs);
 }
 

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "app2/BrenvaltoDlg.h"
+#include "lighting2/Edition2Bus.h"
 #include "lighting3/ControllerProbe.h"
+#include "lighting3/LedCProtocol.h"
 
 namespace brv2 {
 
@@ -14,7 +16,9 @@ static_assert(kLedCStateSize == int(kLedCStateBlockSize), "configuration block")
 
 void CBrenvaltoDlg::ProbeLightingController()
 {
-    Edition2I2cBus bus(&Device);
+    NvGpuDevice* device = &Device;
+    Edition2I2cBus bus(device);
+    bus.Enabled = true;
     AnsweredRynVariant = 255;
     LedCStateRead = false;
 
@@ -35,13 +39,17 @@ void CBrenvaltoDlg::ProbeLightingController()
 
 void CBrenvaltoDlg::QueryRynController()
 {
-    Edition2I2cBus bus(&Device);
+    NvGpuDevice* device = &Device;
+    Edition2I2cBus bus(device);
+    bus.Enabled = true;
     uint8_t variant = RynVariant;
     if (QueryRynVariant(bus, variant)) {
         RynVariant = variant;
         AnsweredRynVariant = variant;
     }
 }
+
+uint8_t FramedControllerState::FanStop() const { return Block[kLedCFanStopByte]; }
 
 FramedControllerState CBrenvaltoDlg::FramedHandOver() const
 {

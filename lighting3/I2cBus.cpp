@@ -25,19 +25,3 @@ void DeviceI2cBus::Pause(uint32_t ms)
 {
     Sleep(ms);
 }
-
-int Edition2I2cBus::Read(int gpu, I2cTransfer transfer)
-{
-    if (transfer.DeviceAddress != NvGpuDevice::kEdition2I2cDevice || transfer.RegisterAddressSize != 1 ||
-        transfer.RegisterAddress != 0)
-        return 1;
-    return device_->I2cRead(gpu, transfer.Data, transfer.DataSize);
-}
-
-int Edition2I2cBus::Write(int gpu, I2cTransfer transfer)
-{
-    if (transfer.DeviceAddress != NvGpuDevice::kEdition2I2cDevice || transfer.RegisterAddressSize != 1 ||
-        transfer.RegisterAddress > 0xFF)
-        return 1;
-    return device_->I2cWrite(gpu, static_cast<uint8_t>(transfer.RegisterAddress), transfer.Data, transfer.DataSize);
-}

@@ -38,20 +38,6 @@ public:
     int Write(int gpu, I2cTransfer transfer) override;
     void Pause(uint32_t ms) override;
 
-protected:
+private:
     NvGpuDevice* device_;
-};
-
-// The bus of brenvalto2: the device's edition-2 transfers, which reach only
-// the lighting controller at 0x90, read from its register 0 and try the I2C
-// record as version 3, then 2, then 1. A transfer that cannot go as asked
-// (another device, a read of another register or of none, a write without
-// its one register byte) fails without reaching the card.
-class Edition2I2cBus : public DeviceI2cBus {
-public:
-    using DeviceI2cBus::DeviceI2cBus;
-    using I2cBus::Read;
-    using I2cBus::Write;
-    int Read(int gpu, I2cTransfer transfer) override;
-    int Write(int gpu, I2cTransfer transfer) override;
 };
