@@ -77,7 +77,7 @@ struct FramedControllerState {
     // That reply's block, FF where its payload did not reach; all FF when
     // this probe read none.
     uint8_t Block[kLedCStateSize];
-    // The fan-stop indicator of the block.
+    // The fan-stop indicator of the block (0 when none was read).
     uint8_t FanStop() const;
 };
 

@@ -49,7 +49,11 @@ void CBrenvaltoDlg::QueryRynController()
     }
 }
 
-uint8_t FramedControllerState::FanStop() const { return Block[kLedCFanStopByte]; }
+uint8_t FramedControllerState::FanStop() const
+{
+    // No block read: the indicator is off, not the FF of an empty block.
+    return BlockRead ? Block[kLedCFanStopByte] : 0;
+}
 
 FramedControllerState CBrenvaltoDlg::FramedHandOver() const
 {
