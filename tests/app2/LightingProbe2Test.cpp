@@ -2,6 +2,7 @@
 // window, against the simulated controllers: the kind, status, variant and
 // block each card leaves, the transfers and pauses that lead there, what the
 // framed pages are handed, and the LED page's writes after a GPU switch.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -83,16 +84,9 @@ TEST_F(LightingProbe2, SimpleControllerEndsWithItsStatus)
         Begin(window, devtest::OneGpu(std::string("i2c.90 = led-a\ni2c.90.status = ") + status));
         const long long ms = Probe(window);
         EXPECT_EQ(brv2::kSimpleLedController, window.LedControllerKind);
-        EXPECT_EQ(std::string(status), [&] {
-            std::string text;
-            for (uint8_t b : window.LedStatus) {
-                static const char digits[] = "0123456789abcdef";
-                text += text.empty() ? "" : " ";
-                text += digits[b >> 4];
-                text += digits[b & 15];
-            }
-            return text;
-        }());
+        std::string expected = status;
+        expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
+        EXPECT_EQ(expected, Hex(window.LedStatus, sizeof window.LedStatus));
         ExpectSteps(kStatusSteps);
         EXPECT_GE(ms, 895);
         EXPECT_EQ(255, window.RynVariant);

@@ -1,6 +1,6 @@
 #include "RynTestSupport.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "kit2/IconTools.h"
 #include "lighting2_test_res.h"
@@ -60,12 +60,7 @@ void RynWindowTest::Probed(brv2::CBrenvaltoDlg&, int kind, uint8_t variant, cons
 {
     if (kind != 2)
         return;
-    std::string hex;
-    for (size_t i = 0; i < block.size() && i < kLedCBlockSize; ++i) {
-        static const char digits[] = "0123456789abcdef";
-        hex += digits[block[i] >> 4];
-        hex += digits[block[i] & 15];
-    }
+    const std::string hex = lighttest::Hex(block.data(), std::min<size_t>(block.size(), kLedCBlockSize));
     const std::string scenario = std::string("[gpu]\npci.device = 0x1B80\ni2c.90 = led-c variant=") +
                                  (variant == 0 ? "0x0C" : "0x00") + "\ni2c.90.state = " + hex +
                                  "\n[gpu]\npci.device = 0x1B06\n";
