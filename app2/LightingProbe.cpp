@@ -23,7 +23,7 @@ void CBrenvaltoDlg::ProbeLightingController()
     LedCStateRead = false;
 
     // The simple controller answers its status after two zero commands.
-    ReadLedAStatus(bus, -1, LedStatus, 300);
+    ReadLedAStatus(bus, -1, 0x00, LedStatus, 300);
     if (IsLedAStatus(LedStatus)) {
         LedControllerKind = kSimpleLedController;
         return;
@@ -31,7 +31,7 @@ void CBrenvaltoDlg::ProbeLightingController()
 
     LedControllerKind = kNoLedController;
     QueryRynController();
-    if (ReadLedCStateBlock(bus, LightingEdition::Two, LedCStateBlock)) {
+    if (ReadLedCState(bus, -1, LedCStateBlock, true, LightingEdition::Two)) {
         LedControllerKind = kFramedLedController;
         LedCStateRead = true;
     }

@@ -1,6 +1,5 @@
 #include "lighting3/ControllerProbe.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "lighting3/LightingPacket.h"
@@ -74,14 +73,14 @@ void ReadLoaderBlock(I2cBus& bus, uint8_t* block)
 
 } // namespace
 
-void ReadLedAStatus(I2cBus& bus, int gpu, uint8_t* status, uint32_t pauseMs)
+void ReadLedAStatus(I2cBus& bus, int gpu, uint8_t fill, uint8_t* status, uint32_t pauseMs)
 {
-    const uint8_t zeros[4] = {};
+    const uint8_t command[4] = {fill, fill, fill, fill};
     memset(status, 0xFF, kLedAStatusSize);
-    bus.Write(gpu, LedController, 0x00, 1, zeros, sizeof zeros);
+    bus.Write(gpu, LedController, 0x00, 1, command, sizeof command);
     if (pauseMs)
         bus.Pause(pauseMs);
-    bus.Write(gpu, LedController, kRegisterA0, 1, zeros, sizeof zeros);
+    bus.Write(gpu, LedController, kRegisterA0, 1, command, sizeof command);
     if (pauseMs)
         bus.Pause(pauseMs);
     bus.Read(gpu, LedController, 0x00, 1, status, kLedAStatusSize);
@@ -94,25 +93,34 @@ bool IsLedAStatus(const uint8_t* status)
     return status[0] == 1 || status[0] == 2;
 }
 
-// The state reply counts only when it holds a whole frame: a page must not
-// start from a block the controller never filled.
-bool ReadLedCStateBlock(I2cBus& bus, LightingEdition edition, uint8_t* block)
+// The state reply counts only when it holds a whole frame with the whole
+// block: nobody may start from a block the controller never filled.
+bool ReadLedCState(I2cBus& bus, int gpu, uint8_t* stateBlock, bool probePauses, LightingEdition edition)
 {
     uint8_t reply[kStateReplySize] = {};
-    WriteQuery(bus, -1, kStateCommand);
-    bus.Pause(200);
-    bus.Read(-1, LedController, 0x00, 1, reply, sizeof reply);
-    bus.Pause(500);
+    WriteQuery(bus, gpu, kStateCommand);
+    if (probePauses)
+        bus.Pause(200);
+    bus.Read(gpu, LedController, 0x00, 1, reply, sizeof reply);
+    if (probePauses)
+        bus.Pause(500);
     if (!StartsFrame(reply, true))
         return false;
     LightingPacket parsed;
-    const bool two = edition == LightingEdition::Two;
-    bool whole = (two ? ParseLightingPacket2(&parsed, reply) : ParseLightingPacket(&parsed, reply, sizeof reply)) == 1;
-    if (whole) {
-        memset(block, two ? 0xFF : 0, kLedCStateBlockSize);
-        size_t n = std::min<size_t>(parsed.Length, kLedCStateBlockSize);
-        if (parsed.Buffer)
-            memcpy(block, parsed.Buffer, n);
+    bool whole;
+    if (edition == LightingEdition::Two) {
+        // Edition 2 takes a shorter payload too; FF where it does not reach.
+        whole = ParseLightingPacket2(&parsed, reply) == 1;
+        if (whole) {
+            memset(stateBlock, 0xFF, kLedCStateBlockSize);
+            if (parsed.Buffer)
+                memcpy(stateBlock, parsed.Buffer, std::min<size_t>(parsed.Length, kLedCStateBlockSize));
+        }
+    } else {
+        whole = ParseLightingPacket(&parsed, reply, sizeof reply) == 1 && parsed.Length == kLedCStateBlockSize &&
+                parsed.Buffer;
+        if (whole)
+            memcpy(stateBlock, parsed.Buffer, kLedCStateBlockSize);
     }
     FreeLightingPacket(&parsed);
     return whole;
@@ -169,7 +177,7 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
         return outcome;
     }
 
-    ReadLedAStatus(bus, -1, state.LedAStatus, 300);
+    ReadLedAStatus(bus, -1, 0x00, state.LedAStatus, 300);
     if (IsLedAStatus(state.LedAStatus)) {
         state.Kind = LightingGenA;
         return outcome;
@@ -190,7 +198,7 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
 
     memset(block, 0xFF, kControllerIdBlockSize);
     QueryRynVariant(bus, state.RynVariant);
-    if (ReadLedCStateBlock(bus, LightingEdition::Three, state.LedCStateBlock)) {
+    if (ReadLedCState(bus, -1, state.LedCStateBlock, true)) {
         state.Kind = LightingGenC;
         state.LedCStateRead = true;
     }
@@ -200,7 +208,7 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
 int ProbeGpuLightingKind(I2cBus& bus, int gpu)
 {
     uint8_t status[kLedAStatusSize];
-    ReadLedAStatus(bus, gpu, status, 0);
+    ReadLedAStatus(bus, gpu, 0x00, status, 0);
     if (IsLedAStatus(status))
         return LightingGenA;
 
@@ -222,11 +230,11 @@ int ProbeGpuLightingKind(I2cBus& bus, int gpu)
     return LightingNone;
 }
 
-bool QueryRynVariant(I2cBus& bus, uint8_t& variant)
+bool QueryRynVariant(I2cBus& bus, uint8_t& variant, int gpu)
 {
     uint8_t reply[kVariantReplySize] = {};
-    WriteQuery(bus, -1, kVariantCommand);
-    bus.Read(-1, LedController, 0x00, 1, reply, sizeof reply);
+    WriteQuery(bus, gpu, kVariantCommand);
+    bus.Read(gpu, LedController, 0x00, 1, reply, sizeof reply);
     if (!StartsFrame(reply, false))
         return false;
     if (reply[11] == 0x0C)

@@ -73,25 +73,24 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
 // The LightingKind of GPU gpu; pauses only after the identify command.
 int ProbeGpuLightingKind(I2cBus& bus, int gpu);
 
-// The framed controller's board variant on the current GPU: 0 or 1, left as
-// it was on any other answer. True when this answer set it.
-bool QueryRynVariant(I2cBus& bus, uint8_t& variant);
+// The framed controller's board variant on GPU gpu (-1 the current one): 0
+// or 1, left as it was on any other answer. True when this answer set it.
+bool QueryRynVariant(I2cBus& bus, uint8_t& variant, int gpu = -1);
 
-// The steps both programs' probes share, in their order and with their
-// pauses (the bus decides how a transfer reaches the card).
-
-// Generation A's status of GPU gpu: preset to FF bytes, then the two 4-byte
-// zero commands (register 0x00, then 0xA0) and the read of register 0x00,
-// each followed by pauseMs (0: none).
-void ReadLedAStatus(I2cBus& bus, int gpu, uint8_t* status, uint32_t pauseMs);
-// Byte 0 is a zone type of generation A (1 or 2).
+// The generation-A status of GPU gpu after the command fill fill fill fill
+// to registers 0x00 and 0xA0 (FF bytes where the read fails), with pauseMs
+// after each transfer (0: none); a generation-A controller answers zone
+// type 1 or 2.
+void ReadLedAStatus(I2cBus& bus, int gpu, uint8_t fill, uint8_t* status, uint32_t pauseMs);
 bool IsLedAStatus(const uint8_t* status);
 
 // The parser and the block's fill of each program.
 enum class LightingEdition { Three, Two };
-// The framed controller's state on the current GPU: the query, 200 ms, 413
-// bytes read into a cleared buffer, 500 ms. True when the reply begins
-// FF AA 00 and holds a whole frame: its payload (at most 400 bytes) then
-// starts the block, and the bytes it does not reach are 0 (edition 3) or FF
-// (edition 2). Otherwise the block is left as it was.
-bool ReadLedCStateBlock(I2cBus& bus, LightingEdition edition, uint8_t* block);
+// The framed controller's 400-byte state block of GPU gpu, read into a
+// cleared reply buffer. Edition 3: true, with the block copied, only for a
+// whole reply frame whose payload is the whole block. Edition 2
+// (ParseLightingPacket2): true for any whole frame, its payload (at most 400
+// bytes) starting the block and FF behind it. Otherwise the block is left as
+// it was. The probe's pauses (200 ms before the read, 500 after) when asked.
+bool ReadLedCState(I2cBus& bus, int gpu, uint8_t* stateBlock, bool probePauses,
+                   LightingEdition edition = LightingEdition::Three);

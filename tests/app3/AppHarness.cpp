@@ -398,13 +398,24 @@ std::string JournalField(const std::string& line, const std::string& name)
     return line.substr(at, line.find_first_of(",}", at) - at);
 }
 
+std::string HexOf(const std::vector<int>& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (int b : bytes) {
+        out += kDigits[(b >> 4) & 15];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
 std::vector<LedACommand> LedACommands(const AppUnderTest& app, size_t from)
 {
     std::vector<LedACommand> out;
     for (const auto& line : Calls(app, "NvAPI_I2CWrite", from)) {
         const std::string data = JournalField(line, "data");
         if (JournalField(line, "dev") == "90" && JournalField(line, "reg") == "00" && data.size() == 8 &&
-            data != "00000000")
+            data != "00000000" && data != "ffffffff")
             out.push_back({JournalField(line, "gpu") + ":" + data, std::stoll(JournalField(line, "t"))});
     }
     return out;
