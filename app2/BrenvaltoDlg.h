@@ -104,6 +104,8 @@ public:
     void PrepareSideDialogs();
     void ApplyStartupOverclock();
     void RestoreLedFromConfig();
+    // The LED page sends LedSettings (its zone switches and mode).
+    void SendLedSettings();
     // The GPU switch: the tuning panel reads the new card; the lighting
     // pages take the probe's new state (by the kind found); the
     // information page refills.
@@ -180,6 +182,10 @@ public:
     uint8_t LedStatus[10] = {};
     uint8_t RynVariant = 255;
     uint8_t LedCStateBlock[400] = {};
+    // The LED page's six setting bytes, which the profiles save and load, in
+    // the order of their keys ("LedMode", "LedRgb0", "LedRgb1", "LedBright",
+    // "LedLogo", "LedArmor"); 255: none.
+    uint8_t LedSettings[6] = {255, 255, 255, 255, 255, 255};
 
     // The curve: point k at temperature 10 (k + 1) and level 10 + 10 k.
     FanCurvePoint FanCurvePoints[kFanCurvePointCount] = {

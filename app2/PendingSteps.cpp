@@ -23,23 +23,16 @@ void CBrenvaltoDlg::OnFanAdvance() {}
 LRESULT CBrenvaltoDlg::OnFanSliderChanged(WPARAM, LPARAM) { return 0; }
 
 // The pages in the panel rectangle.
-void CBrenvaltoDlg::CreateTuningPanel() {}
 void CBrenvaltoDlg::CreateLedPage() {}
 void CBrenvaltoDlg::CreateRynLedPage() {}
 void CBrenvaltoDlg::CreateFanVoltPage() {}
-void CBrenvaltoDlg::ApplyStartupOverclock() {}
 void CBrenvaltoDlg::RestoreLedFromConfig() {}
-void CBrenvaltoDlg::RefreshTuningPanel() {}
 void CBrenvaltoDlg::RefreshLedPage() {}
 void CBrenvaltoDlg::RefreshRynLedPage() {}
 void CBrenvaltoDlg::RefreshFanVoltPage() {}
 
-// The profile buttons.
-void CBrenvaltoDlg::OnProfile1() {}
-void CBrenvaltoDlg::OnProfile2() {}
-void CBrenvaltoDlg::OnProfile3() {}
-void CBrenvaltoDlg::OnSaveProfile() {}
-void CBrenvaltoDlg::OnLoadProfile() {}
+// The LED page sends its zone switches and mode (a profile Load).
+void CBrenvaltoDlg::SendLedSettings() {}
 
 // The side dialogs: their values before they exist, the openers, docking
 // and closing.

@@ -378,13 +378,12 @@ void CAdvanceDlg::FollowLink(int sliderId, int value)
 
 CardRanges CAdvanceDlg::PanelRanges() const
 {
-    auto reported = [](const TuningRange& r) { return ReportedRange{r.Minimum, r.Maximum, r.Default, true}; };
     CardRanges ranges;
-    ranges.Core = reported(CoreRange);
-    ranges.Mem = reported(MemRange);
-    ranges.Volt = reported(VoltRange);
-    ranges.Power = reported(PowerRange);
-    ranges.Temp = reported(TempRange);
+    ranges.Core = tuning::Reported(CoreRange);
+    ranges.Mem = tuning::Reported(MemRange);
+    ranges.Volt = tuning::Reported(VoltRange);
+    ranges.Power = tuning::Reported(PowerRange);
+    ranges.Temp = tuning::Reported(TempRange);
     ranges.VoltRawMax = VoltRawMax;
     return ranges;
 }
