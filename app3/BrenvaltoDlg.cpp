@@ -39,6 +39,7 @@ CBrenvaltoDlg::CBrenvaltoDlg() : CBkDialogST(IDD_BRENVALTO_DIALOG)
     MapCommand(IDC_CLOSE, BN_CLICKED, &CBrenvaltoDlg::OnCloseButton);
     MapPanelButtons();
     MapLayoutButtons();
+    MapBiosButtons();
     SetSwallowEnterEscape(TRUE);
 }
 

@@ -230,6 +230,9 @@ public:
     bool LedCStateRead = false;
     // Asks the card's controller or its update loader for the board code.
     uint8_t IdentifyCommand[8] = {0xA0, 0xF1, 0, 0, 0, 0, 0, 0};
+    // The active BIOS of a dual-BIOS board as last read: 0 Amplify, 1 Quiet,
+    // 0xFF none known (not read, not read successfully, or another board).
+    uint8_t BiosState = 0xFF;
     // The last probe found the controller running its firmware (not only
     // its update loader).
     bool McuFirmwareRunning = false;
@@ -370,6 +373,13 @@ private:
     void CreateScannerDialog();
     void CreateLedEPageHidden();
     void ReadBiosSwitchState();
+    // The dual-BIOS controls: the question for the state read (both
+    // buttons), the two pictures, and a board without the switch.
+    void MapBiosButtons();
+    void OnBiosButton();
+    void OnQuietButton();
+    void ShowBiosPictures(uint8_t active);
+    void ForgetBiosSwitch();
     void StartGpuPolling();
     void StartRemoteControl();
     void RunFanTimer();

@@ -272,6 +272,8 @@ void CBrenvaltoDlg::SelectGpu()
     DialogLock.Lock();
     if (CheckIapBoard() == 0)
         ProbeLightingController();
+    else
+        ForgetBiosSwitch();
     // A firmware update ended the window: nothing more for this card.
     if (IsEnding()) {
         DialogLock.Unlock();

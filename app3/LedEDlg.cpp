@@ -166,7 +166,7 @@ CLedEDlg::CLedEDlg(CWnd* mainWindow)
     DualColourWindow.SetCompanion(this);
 }
 
-CLedEDlg::~CLedEDlg() = default;
+CLedEDlg::~CLedEDlg() { ReleaseAudioMeter(); }
 
 BOOL CLedEDlg::CreatePage()
 {
@@ -197,6 +197,7 @@ BOOL CLedEDlg::OnInitDialog()
     ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
     if (LayoutType != 2)
         SetTimer(kPstateTimer, 1000);
+    OpenAudioMeter();
     return TRUE;
 }
 

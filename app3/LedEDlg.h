@@ -177,6 +177,7 @@ private:
     void PassOpacityToColourWindows();
     void ShowAudioNotice();
     bool ReadAudioPeak(float* peak);
+    void ReleaseAudioMeter();
 
     CWnd* m_main;
     DeviceI2cBus m_bus;

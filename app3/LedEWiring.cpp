@@ -1,5 +1,4 @@
-// The main window's side of the generation-E page, and the page's calls
-// into audio code that is not in the program yet.
+// The main window's side of the generation-E page.
 #include "app3/BrenvaltoDlg.h"
 #include "app3/LedEDlg.h"
 
@@ -72,9 +71,3 @@ void CBrenvaltoDlg::RefreshLedEPage()
     else
         page->ReadState(CurrentGpu);
 }
-
-// Waiting on the audio meter: opening it (retried by timer 2 once it can
-// fail), the notice before the first audio effect, and the peak reading.
-void CLedEDlg::OpenAudioMeter() {}
-void CLedEDlg::ShowAudioNotice() {}
-bool CLedEDlg::ReadAudioPeak(float*) { return false; }

@@ -56,6 +56,10 @@ void CBrenvaltoDlg::ProbeLightingController()
         RecoverUpdateLoader();
         break;
     }
+    // Only a board that answered with a dual-BIOS code keeps the controls
+    // and its state; the previous card's must not act on this one.
+    if (outcome.FollowUp != ProbeFollowUp::CheckFirmwareThenBiosSwitch)
+        ForgetBiosSwitch();
 }
 
 int CBrenvaltoDlg::ProbeLightingKind(int gpu)

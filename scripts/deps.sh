@@ -3,7 +3,8 @@
 # apt-get line to run (as another user).
 set -euo pipefail
 pkgs=(cmake make g++ wine wine64 wine64-tools libwine-dev xvfb xauth libssl-dev
-      libgtest-dev libgmock-dev fonts-dejavu-core fonts-dejavu-extra clang libclang-rt-14-dev iproute2)
+      libgtest-dev libgmock-dev fonts-dejavu-core fonts-dejavu-extra clang libclang-rt-14-dev iproute2
+      pulseaudio)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

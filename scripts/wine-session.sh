@@ -115,9 +115,39 @@ brv_own_session() {
   # Unix-side scratch files of the program (Windows process ids repeat
   # across sessions).
   export BRV_SESSION_DIR="$d"
+  # Sound goes to the session's own server, when it starts one
+  # (brv_start_pulseaudio); without one there is no playback device, never
+  # the user's desktop server nor one started on demand.
+  export PULSE_SERVER="unix:$d/pulse/native"
   brv_wine_env
   unset DISPLAY
   brv_start_xvfb || exit 1
   wineserver -f -p >/dev/null 2>&1 &
   BRV_PIDS+=($!)
+}
+
+# The session's sound server for the programs that play and measure sound:
+# Debian's PulseAudio with a null sink as its one playback device, its
+# socket, runtime and state folders in the session folder. Wine's pulse
+# driver finds it through PULSE_SERVER. Stopped by its process id.
+brv_start_pulseaudio() {
+  local dir=$BRV_SESSION_DIR/pulse i
+  mkdir -p "$dir/runtime" "$dir/home"
+  chmod 700 "$dir/runtime"
+  # No session bus, or one would be launched for it and left running.
+  XDG_RUNTIME_DIR="$dir/runtime" HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" \
+    DBUS_SESSION_BUS_ADDRESS=disabled: \
+    pulseaudio --daemonize=no --exit-idle-time=-1 --use-pid-file=no -n \
+      --log-target="file:$dir/server.log" \
+      -L "module-null-sink sink_name=brv_null" \
+      -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
+      >"$dir/server.out" 2>&1 &
+  BRV_PIDS+=($!)
+  for i in $(seq 1 100); do
+    [ -S "$dir/native" ] && return 0
+    sleep 0.1
+  done
+  echo "PulseAudio did not start:" >&2
+  cat "$dir/server.log" >&2
+  return 1
 }

@@ -62,3 +62,13 @@ void DrawTextGdiPlus(HDC dc, gfx::Graphics* graphics, const gfx::StringFormat* f
     DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     RestoreDC(dc, saved);
 }
+
+void CentreOverOwner(HWND popup, int width, int height)
+{
+    RECT over = {};
+    HWND owner = GetWindow(popup, GW_OWNER);
+    if (owner)
+        GetWindowRect(owner, &over);
+    SetWindowPos(popup, nullptr, (over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2, width,
+                 height, SWP_NOZORDER | SWP_NOACTIVATE | (owner ? 0 : SWP_NOMOVE));
+}

@@ -28,3 +28,7 @@ void MeasureTextGdiPlus(const gfx::Font* font, gfx::PointF point, gfx::RectF* bo
 // vertically centred, left aligned.
 void DrawTextGdiPlus(HDC dc, gfx::Graphics* graphics, const gfx::StringFormat* format, gfx::ARGB colour,
                      const std::u16string& text, const gfx::RectF& rect, const gfx::Font* font);
+
+// Sizes a pop-up and centres it over its owner (where it stands when it
+// has none).
+void CentreOverOwner(HWND popup, int width, int height);

@@ -7,7 +7,10 @@
 // 0xA0 sets a zone of a state, switches the lighting (a frame with nothing
 // but byte 0) or restores the defaults (byte 1). On layout type 2 a frame only
 // counts when its checksum holds; its sequence number is echoed either way.
-// Registers 0xA2, 0xA3 and 0xB0 take one byte each. With store=<file> the
+// Registers 0xA2, 0xA3 and 0xB0 take one byte each. The byte B8 asks for the
+// active BIOS (bios=, 0 Amplify or 1 Quiet; any other byte is what a board
+// without the switch might answer); B7 and a byte choose the BIOS for the
+// next power-up, which never comes here. With store=<file> the
 // controller keeps its settings in that file across program starts, as the
 // card keeps them while the PC is off. Connect (01 81 FE 7E) hands the bus
 // over to the update loader at 0x90 (mcu-loader), which hands it back with
@@ -42,7 +45,7 @@ int LayoutOfCode(const std::string& code)
 class McuE : public simdev::ControllerModel {
 public:
     explicit McuE(const sim::ModelContext& c)
-        : ControllerModel(c, {"code", "version", "layout", "reject", "fan", "store", "firmware"}),
+        : ControllerModel(c, {"code", "version", "layout", "reject", "fan", "store", "firmware", "bios"}),
           mode_(simdev::SharedMcuMode(c))
     {
         const sim::ValueStore& s = c.settings;
@@ -56,6 +59,7 @@ public:
         layout_ = static_cast<int>(s.Int("layout", LayoutOfCode(code), 8));
         rejectLeft_ = s.Int("reject", 0);
         fan_ = static_cast<uint8_t>(s.Int("fan", 0, 1));
+        bios_ = static_cast<uint8_t>(s.Int("bios", 0, 255));
         Defaults();
         if (s.Has("store")) {
             const std::string path = s.Text("store");
@@ -80,6 +84,8 @@ protected:
             Reply(data, len, ConfirmReply(), 0);
         else if (reg == simdev::kNoRegister && pending == Pending::Fan)
             Reply(data, len, {fan_}, 0);
+        else if (reg == simdev::kNoRegister && pending == Pending::Bios)
+            Reply(data, len, {bios_}, 0);
         else
             memset(data, 0xFF, len); // nothing asked: the bus reads high
         return nv::NVAPI_OK;
@@ -105,6 +111,10 @@ protected:
                 pending_ = Pending::Confirm;
             } else if (len == 1 && data[0] == 0xB0) {
                 pending_ = Pending::Fan;
+            } else if (len == 1 && data[0] == 0xB8) {
+                pending_ = Pending::Bios;
+            } else if (len == 2 && data[0] == 0xB7) {
+                nextBios_ = data[1];
             }
             return nv::NVAPI_OK;
         }
@@ -121,7 +131,7 @@ protected:
     }
 
 private:
-    enum class Pending { None, Identify, Zone, Confirm, Fan };
+    enum class Pending { None, Identify, Zone, Confirm, Fan, Bios };
 
     void Defaults()
     {
@@ -244,6 +254,9 @@ private:
     uint8_t queryState_ = 0, queryZone_ = 0;
     uint8_t zones_[kStates][kZones][24];
     uint8_t on_ = 1, busy_ = 0, audio_ = 0, fan_ = 0;
+    // The active BIOS stays until a power-up the simulator never makes; the
+    // chosen one is only kept (the journal shows the command).
+    uint8_t bios_ = 0, nextBios_ = 0;
     uint32_t lastSequence_ = 0;
     bool lastAccepted_ = false;
 };

@@ -190,7 +190,8 @@ TEST(Settings2, StartupMinimizeHidesIntoTheTrayOnce)
     // A double click on the icon.
     PostMessageW(main, WM_USER + 64, 128, WM_LBUTTONDBLCLK);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 5000));
-    EXPECT_FALSE(TrayIconShown(main));
+    // The icon goes in the same handler, just after the window shows.
+    EXPECT_TRUE(WaitFor([&] { return !TrayIconShown(main); }, 2000));
     // Timer 3 acted once: the window stays.
     Pump(1000);
     EXPECT_TRUE(IsWindowVisible(main));

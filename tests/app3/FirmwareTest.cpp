@@ -401,6 +401,7 @@ TEST(Firmware, AnIapBoardIsSkippedWhileBusyAndItsLoaderRecoveredWhenIdle)
     EXPECT_EQ(0, after[frame].gpu);
     EXPECT_EQ(0, after[frame].status);
     EXPECT_EQ(-1, FindWrite(after, kConnect));
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IDC_LIGHTING_PANEL)));
+    // The switch goes on after the start frame: wait for its end.
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(GetDlgItem(main, IDC_LIGHTING_PANEL)); }));
     CloseNormally(app, main);
 }

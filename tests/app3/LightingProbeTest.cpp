@@ -70,8 +70,9 @@ TEST(LightingProbe, CardControllerEnablesLightingAndBiosThenEveryGpuIsAsked)
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC_BIOS)));
 
     std::vector<std::string> expected = {
-        // the current GPU: its controller's code ends the probe
-        "1w92", "1r92a0",
+        // the current GPU: its controller's code ends the probe; a
+        // dual-BIOS board is asked for its active BIOS
+        "1w92", "1r92a0", "1w92", "1r92",
         // GPU 0 (this card): generation A, C and D tests, then the code
         "1w9000", "1w90a0", "1r9000", "1w9000", "1r9000", "1r92a0", "1w92", "1r92a0",
         // GPU 1 (the framed controller's card) answers the state query
@@ -85,7 +86,11 @@ TEST(LightingProbe, CardControllerEnablesLightingAndBiosThenEveryGpuIsAsked)
     }
     expected.push_back("1w92");
     expected.push_back("1r92");
-    // ...and, never opened, tells the controller the P-state a second on.
+    // The BIOS controls, once laid out, are shown and read again...
+    expected.push_back("1w92");
+    expected.push_back("1r92");
+    // ...and the page, never opened, tells the controller the P-state a
+    // second on.
     expected.push_back("1w92a2");
     std::vector<I2cLine> lines;
     for (DWORD start = GetTickCount(); GetTickCount() - start < 5000 && lines.size() < expected.size(); Pump(100))

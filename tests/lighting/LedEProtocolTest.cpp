@@ -2,6 +2,7 @@
 // counted frames, the confirmation and its retries, reading the state back,
 // the live registers and the remote frame.
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "lighting3/LedEProtocol.h"
@@ -81,10 +82,15 @@ TEST(LedEFrames, RemoteFrameMirrorsDirection)
 
 TEST(LedEFrames, AudioLevelAndZoneCounts)
 {
-    EXPECT_EQ(0, LedEAudioLevel(0.01f));
-    EXPECT_EQ(0, LedEAudioLevel(0.0f));
-    EXPECT_EQ(50, LedEAudioLevel(0.5f));
-    EXPECT_EQ(100, LedEAudioLevel(1.0f));
+    // The peak x 100, truncated, above 0.01; a meter's stray value stays
+    // within the byte's 0 to 100.
+    const struct {
+        float peak;
+        int level;
+    } levels[] = {{0.0f, 0},   {0.01f, 0},  {0.0123f, 1}, {0.5f, 50},           {0.999f, 99},
+                  {1.0f, 100}, {1.5f, 100}, {-0.3f, 0},   {std::nanf(""), 0}};
+    for (const auto& l : levels)
+        EXPECT_EQ(l.level, LedEAudioLevel(l.peak)) << l.peak;
     const int counts[] = {5, 3, 3, 3, 4, 7, 5, 7, 7, 0};
     for (int layout = 0; layout < 10; ++layout)
         EXPECT_EQ(counts[layout], LedEZoneCount(layout)) << layout;

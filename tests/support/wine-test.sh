@@ -11,6 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/wine-session.sh"
 brv_own_network BRV_TEST_NETNS "$0" "$@"
 brv_own_session
+# A program whose test entry asks for sound gets a server of its own.
+[ -n "${BRV_PULSEAUDIO:-}" ] && { brv_start_pulseaudio || exit 1; }
 exe=$1; shift
 # Winelib builds name.exe (a shell launcher) beside name.exe.so; Wine would
 # start the launcher detached and lose the exit code, so run the module.
