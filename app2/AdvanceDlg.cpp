@@ -231,6 +231,8 @@ void CAdvanceDlg::ReadDeviceValues()
         Device->GetPstateClockInfo(0, &info, -1);
         if (Device->LastStatus != nv::NVAPI_OK) {
             CoreRange = MemRange = VoltRange = TuningRange{0, 0, 0, 0};
+            // No over-voltage for a card that reported none.
+            VoltRawMax = 0;
         } else {
             CoreRange = {info.GraphicsOffset / 1000, info.GraphicsOffsetMax / 1000, info.GraphicsOffsetMin / 1000, 0};
             MemRange = {info.MemoryOffset / 1000, info.MemoryOffsetMax / 1000, info.MemoryOffsetMin / 1000, 0};
@@ -274,7 +276,7 @@ void CAdvanceDlg::ReadDeviceValues()
     PstateClockInfo display = {};
     DisplayRange.Current = Device->GetPixelClock(&display) == 0 ? display.PixelClock : 0;
     // Default gives the display the clock it had when the panel first read
-    // one.
+    // one (the displays are the machine's, whichever GPU is current).
     if (DisplayRange.Default <= 0)
         DisplayRange.Default = DisplayRange.Current;
 
@@ -473,8 +475,7 @@ void CAdvanceDlg::ApplyToDevice()
     values.PixelClock = v.Display;
     if (ReadPath == 0) {
         values.GraphicsOffset = Thousandfold(v.Core);
-        // No over-voltage beyond what the card reported.
-        values.OverVoltage = std::min(Thousandfold(v.Volt), VoltRawMax);
+        values.OverVoltage = OverVoltageMicrovolts(v.Volt, ranges);
         Device->SetClockOffsets(-1, values);
     } else {
         values.GraphicsOffset = DoubledOffsetKhz(v.Core, ranges.Core);

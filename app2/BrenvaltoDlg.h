@@ -104,8 +104,9 @@ public:
     void PrepareSideDialogs();
     void ApplyStartupOverclock();
     void RestoreLedFromConfig();
-    // The LED page sends LedSettings (its zone switches and mode).
-    void SendLedSettings();
+    // CLedDlg::SendAll: the LED page sends LedSettings (its zone switches
+    // and mode); profile Load calls it for a simple controller only.
+    void LedSendAll();
     // The GPU switch: the tuning panel reads the new card; the lighting
     // pages take the probe's new state (by the kind found); the
     // information page refills.
@@ -184,8 +185,10 @@ public:
     uint8_t LedCStateBlock[400] = {};
     // The LED page's six setting bytes, which the profiles save and load, in
     // the order of their keys ("LedMode", "LedRgb0", "LedRgb1", "LedBright",
-    // "LedLogo", "LedArmor"); 255: none.
-    uint8_t LedSettings[6] = {255, 255, 255, 255, 255, 255};
+    // "LedLogo", "LedArmor"), as the file holds them (the page sends only
+    // the ones in range); until a profile is loaded, those of the first-run
+    // profiles.
+    int LedSettings[6] = {0, 6, 6, 7, 0, 0};
 
     // The curve: point k at temperature 10 (k + 1) and level 10 + 10 k.
     FanCurvePoint FanCurvePoints[kFanCurvePointCount] = {

@@ -31,8 +31,9 @@ void CBrenvaltoDlg::RefreshLedPage() {}
 void CBrenvaltoDlg::RefreshRynLedPage() {}
 void CBrenvaltoDlg::RefreshFanVoltPage() {}
 
-// The LED page sends its zone switches and mode (a profile Load).
-void CBrenvaltoDlg::SendLedSettings() {}
+// CLedDlg::SendAll: the LED page sends its zone switches and mode (a
+// profile Load).
+void CBrenvaltoDlg::LedSendAll() {}
 
 // The side dialogs: their values before they exist, the openers, docking
 // and closing.

@@ -96,7 +96,7 @@ void CBrenvaltoDlg::OnLoadProfile()
         FanCurvePoints[d].Valid = 1;
     }
     for (int i = 0; i < 6; ++i)
-        LedSettings[i] = static_cast<uint8_t>(record.Number[kLedSlots[i]]);
+        LedSettings[i] = record.Number[kLedSlots[i]];
     // The fan and the lighting change whatever the answer to the tuning
     // question.
     ApplyFanMode(1);
@@ -104,7 +104,7 @@ void CBrenvaltoDlg::OnLoadProfile()
     // Only a card whose simple lighting controller was found is sent its
     // commands.
     if (LedControllerKind == 1)
-        SendLedSettings();
+        LedSendAll();
 }
 
 }  // namespace brv2

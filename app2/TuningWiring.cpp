@@ -35,6 +35,8 @@ void CBrenvaltoDlg::RefreshTuningPanel()
     // The key-file buttons are the new card's too.
     AdvanceDlg->SetKeyFileModel(KeyFileModel);
     AdvanceDlg->ReadDeviceValues();
+    // A card that carries an over-voltage unlocks the voltage row.
+    AdvanceDlg->UpdateVoltageLock();
 }
 
 }  // namespace brv2

@@ -415,9 +415,7 @@ void CAdvanceDlg::ApplyWithin(int gpu, const CardRanges& ranges)
     values.TempTarget = v.Temp;
     values.PixelClock = v.Display;
     if (ReadPath == 0) {
-        int microvolts = Thousandfold(v.Volt);
-        // No over-voltage beyond what the card reported (none when unread).
-        values.OverVoltage = microvolts > ranges.VoltRawMax ? ranges.VoltRawMax : microvolts;
+        values.OverVoltage = OverVoltageMicrovolts(v.Volt, ranges);
     } else {
         values.OverVoltage = v.Volt;
     }

@@ -62,3 +62,9 @@ int32_t DoubledOffsetKhz(int64_t mhz, const ReportedRange& core)
         return khz;
     return WithinInt32(WithinRange(khz, int64_t(core.Minimum) * 1000, int64_t(core.Maximum) * 1000));
 }
+
+int32_t OverVoltageMicrovolts(int64_t millivolts, const CardRanges& ranges)
+{
+    const int32_t microvolts = Thousandfold(millivolts);
+    return microvolts > ranges.VoltRawMax ? ranges.VoltRawMax : microvolts;
+}

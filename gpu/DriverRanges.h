@@ -90,3 +90,7 @@ TunedValues WithinRanges(TunedValues values, const CardRanges& ranges);
 // The VF-point path sends the core offset doubled (MHz x 2000 kHz): the
 // kHz stay within the graphics domain's range (core, in MHz) all the same.
 int32_t DoubledOffsetKhz(int64_t mhz, const ReportedRange& core);
+
+// The P-states 2.0 over-voltage of millivolts in microvolts, no more than
+// the maximum the card reported (none when it reported none).
+int32_t OverVoltageMicrovolts(int64_t millivolts, const CardRanges& ranges);

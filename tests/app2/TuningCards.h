@@ -29,6 +29,31 @@ display.ids = 0x100
 display.pclk = 13500
 )";
 
+// Another P-state model that carries an over-voltage of 50 mV (0..75 mV),
+// with a graphics offset range of -100..500 MHz and a boost clock of 1683
+// MHz.
+inline constexpr char kPstateOvCard2[] = R"([gpu]
+name = Raised Card
+pci.device = 0x1B84
+pstate.current = 0
+pstates = 0, 8
+pstate.0.clock.0.range = 139000, 2000000, 0, 800000, 1093000
+pstate.0.clock.0.delta = 0, -100000, 500000
+pstate.0.clock.4.freq = 5505000
+pstate.0.clock.4.delta = 0, -500000, 1000000
+pstate.0.volt.0.voltage = 1000000
+pstate.0.volt.0.delta = 0, -100000, 100000
+pstate.8.clock.0.range = 139000, 1000000
+pstate.8.clock.4.freq = 405000
+overvolt.0.delta = 50000, 0, 75000
+clocks.base.0 = 1480000
+clocks.boost.0 = 1683000
+power.policy.0 = 0, 50000, 100000, 110000, 100000
+thermal.policy.0 = 1, 16640, 21248, 23552, 21248, 0
+display.ids = 0x100
+display.pclk = 13500
+)";
+
 // The key-file model, tuned through VF points: the core domain on points 0
 // to 79 (-1000000..1000000 kHz, 60000 on point 0, so 30 MHz on the panel),
 // memory on 80 to 254 (-500000..1500000 kHz); boost 0 %; the same power and

@@ -5,79 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "res2/advance2_ids.h"
-#include "res2/brenvalto2_ids.h"
-#include "tests/app2/App2Support.h"
-#include "tests/app2/TuningCards.h"
-#include "tests/support/Gtest.h"
+#include "tests/app2/TuningFixture.h"
 #include "tests/support/Screens.h"
 
 using namespace apptest;
 using namespace app2test;
-
-namespace {
-
-size_t JournalSize(const AppUnderTest& app) { return app.JournalLines().size(); }
-
-// The system's message box showing text.
-HWND WaitSystemMessage(const AppUnderTest& app, const char16_t* text)
-{
-    HWND found = nullptr;
-    WaitFor([&] {
-        for (HWND hwnd : app.Windows())
-            if (ControlText(hwnd, 0xFFFF) == text)
-                found = hwnd;
-        return found != nullptr;
-    }, kWindowWait);
-    return found;
-}
-
-bool Shown(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
-
-bool WaitShown(HWND page, int id, bool shown)
-{
-    return WaitFor([&] { return Shown(page, id) == shown; }, kWindowWait);
-}
-
-// The thermal policy sets of an Apply: the target, then the link flag.
-std::vector<std::string> ThermalEntries(const AppUnderTest& app, size_t from)
-{
-    std::vector<std::string> entries;
-    for (const std::string& line : Calls(app, "NvAPI_GPU_ClientThermalPoliciesSetStatus", from))
-        entries.push_back(JournalField(line, "entries"));
-    return entries;
-}
-
-class TuningPanel2 : public ::testing::Test {
-protected:
-    void StartOn(const std::string& scenario, unsigned deviceId, const std::string& config = Section2())
-    {
-        main = Start2(app, scenario, deviceId, config);
-        ASSERT_NE(nullptr, main);
-        panel = TuningPanel(main);
-        ASSERT_NE(nullptr, panel);
-    }
-
-    // The panel's Apply and the answer to its question.
-    void Apply(int answer)
-    {
-        Click(panel, IDC2_ADV_APPLY);
-        Answer(app, kApplyQuestion2, answer);
-    }
-
-    void UnlockVoltage()
-    {
-        Click(panel, IDC2_ADV_VOLT_LOCK);
-        Answer(app, kVoltageQuestion2, app.MessageOkId());
-        ASSERT_TRUE(WaitShown(panel, IDC2_ADV_VOLT_EDIT, true));
-    }
-
-    AppUnderTest app{Program::Brenvalto2};
-    HWND main = nullptr;
-    HWND panel = nullptr;
-};
-
-} // namespace
 
 TEST_F(TuningPanel2, PstateCardSendsOnlyAfterOkAndReadsBack)
 {
@@ -267,13 +199,7 @@ TEST_F(TuningPanel2, VfCardTakesTheCoreOffsetDoubledWithinItsRange)
         const size_t before = JournalSize(app);
         Apply(app.MessageOkId());
         ASSERT_TRUE(WaitCalls(app, "NvAPI_DISP_GetTiming", 1, before, 60000));
-        std::vector<std::string> core;
-        for (const std::string& line : Calls(app, "NvAPI_GPU_ClockClientClkVfPointsSetControl", before)) {
-            const std::string offsets = JournalField(line, "offsets");
-            const int point = std::stoi(offsets.substr(0, offsets.find('=')));
-            if (point < 80)
-                core.push_back(offsets.substr(offsets.find('=') + 1));
-        }
+        const std::vector<std::string> core = VfSets(app, before).core;
         ASSERT_EQ(80u, core.size());
         for (const std::string& sent : core)
             EXPECT_EQ(c.sent, sent);
@@ -337,21 +263,48 @@ TEST_F(TuningPanel2, LockingTheVoltageAgainZeroesItOnEveryGpu)
 
 TEST_F(TuningPanel2, GpuSwitchGivesThePanelTheOtherCard)
 {
-    // Device GPU 0 is the scenario's last card.
-    StartOn(std::string(kVfCard2) + kPstateCard2, 0x1B83);
+    // Device GPU 0 is the scenario's last card, GPU 2 its first.
+    StartOn(std::string(kVfCard2) + kPstateOvCard2 + kPstateCard2, 0x1B83);
     EXPECT_EQ(u"mv", ControlText(panel, IDC2_ADV_UNIT));
     EXPECT_FALSE(Shown(panel, IDC2_ADV_KEY_OC));
-    Click(main, IDC2_GPU1);
+    EXPECT_FALSE(Shown(panel, IDC2_ADV_VOLT_EDIT));
+
+    Click(main, IDC2_GPU2);
     EXPECT_TRUE(WaitText(panel, IDC2_ADV_UNIT, u"%"));
     EXPECT_TRUE(WaitText(panel, IDC2_ADV_CORE_EDIT, u"30"));
     EXPECT_TRUE(Shown(panel, IDC2_ADV_KEY_OC));
     EXPECT_TRUE(Shown(panel, IDC2_ADV_KEY_LOAD));
+    EXPECT_EQ(u"1763", ControlText(panel, IDC2_ADV_BOOST_LABEL));
     // The new card's range ends at 1000 MHz.
     TypeAndLeave(panel, IDC2_ADV_CORE_EDIT, u"2000");
     EXPECT_TRUE(WaitText(panel, IDC2_ADV_CORE_EDIT, u"1000"));
-    Click(main, IDC2_GPU0);
+
+    // A card that carries an over-voltage: the voltage row unlocks, and its
+    // own ranges hold the fields.
+    Click(main, IDC2_GPU1);
     EXPECT_TRUE(WaitText(panel, IDC2_ADV_UNIT, u"mv"));
+    EXPECT_TRUE(WaitShown(panel, IDC2_ADV_VOLT_EDIT, true));
+    EXPECT_FALSE(Shown(panel, IDC2_ADV_VOLT_NA));
+    EXPECT_EQ(u"50", ControlText(panel, IDC2_ADV_VOLT_EDIT));
+    EXPECT_FALSE(Shown(panel, IDC2_ADV_KEY_OC));
+    TypeAndLeave(panel, IDC2_ADV_CORE_EDIT, u"2000");
+    EXPECT_TRUE(WaitText(panel, IDC2_ADV_CORE_EDIT, u"500"));
+    EXPECT_TRUE(WaitText(panel, IDC2_ADV_BOOST_LABEL, u"2183"));
+    TypeAndLeave(panel, IDC2_ADV_VOLT_EDIT, u"100");
+    EXPECT_TRUE(WaitText(panel, IDC2_ADV_VOLT_EDIT, u"75"));
+    const size_t before = JournalSize(app);
+    Apply(app.MessageOkId());
+    ASSERT_TRUE(WaitCalls(app, "NvAPI_DISP_GetTiming", 1, before));
+    const auto pstates = Calls(app, "NvAPI_GPU_SetPstates20", before);
+    ASSERT_EQ(2u, pstates.size());
+    for (const std::string& set : pstates)
+        EXPECT_EQ("1", JournalField(set, "gpu"));
+    EXPECT_EQ("p0:c0=500000,c4=0,v0=0", JournalField(pstates[0], "pstates"));
+    EXPECT_EQ("v0=75000", JournalField(pstates[1], "ov"));
+
+    Click(main, IDC2_GPU0);
     EXPECT_TRUE(WaitText(panel, IDC2_ADV_CORE_EDIT, u"0"));
+    EXPECT_EQ(u"1582", ControlText(panel, IDC2_ADV_BOOST_LABEL));
     EXPECT_FALSE(Shown(panel, IDC2_ADV_KEY_OC));
     CloseNormally(app, main);
 }
