@@ -168,7 +168,9 @@ TEST_F(TuningPanel2, DisplayClockOnlyUnlockedAndDefaultGivesTheStartClockBack)
 
 TEST_F(TuningPanel2, LimitsWithoutAReportedRangeAreNotSent)
 {
-    StartOn(std::string(kPstateCard2) + "status.NvPriv_GPU_GetPowerPoliciesInfo = -1\n"
+    // The power limits cannot be read though the policy could be set: a
+    // limit of 0 % must not go out in their place.
+    StartOn(std::string(kPstateCard2) + "status.NvPriv_GPU_GetPowerPoliciesStatus = -1\n"
                                         "status.NvPriv_GPU_GetThermalPoliciesInfo = -1\n",
             0x1B83);
     const size_t before = JournalSize(app);
