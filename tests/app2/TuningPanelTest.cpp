@@ -84,6 +84,9 @@ TEST_F(TuningPanel2, FieldsKeepToTheSlidersRanges)
     EXPECT_TRUE(WaitText(panel, IDC2_ADV_TEMP_EDIT, u"90"));
     Pump(300);
     EXPECT_EQ(u"50", ControlText(panel, IDC2_ADV_POWER_EDIT));
+    // Enter and Escape in a field neither close the panel nor the window.
+    ExpectKeysKeepPage(panel, IDC2_ADV_CORE_EDIT);
+    EXPECT_TRUE(IsWindowVisible(main));
     CloseNormally(app, main);
 }
 
