@@ -25,8 +25,6 @@ const char16_t kApplyQuestion[] = u"\r\nThe setting may cause your system unstab
 const char16_t kVoltageQuestion[] =
     u"\r\n\r\n Increasing voltage may cause your GPU or System to be unstable or crash. Proceed?";
 
-int RoundedThousandth(int value) { return static_cast<int>(std::lround(value / 1000.0)); }
-
 int WithinSlider(const CBitmapSlider& slider, int value)
 {
     return std::clamp(value, slider.GetRangeMin(), slider.GetRangeMax());
@@ -223,25 +221,8 @@ void CAdvanceDlg::ReadDeviceValues()
     if (!Device)
         return;
     if (ReadPath == 0) {
-        // P0's ranges (the reader takes note of the current P-state first).
-        // It reports only through the status, and leaves the status alone
-        // when the GPU index names no handle.
-        PstateClockInfo info = {};
-        Device->LastStatus = nv::NVAPI_ERROR;
-        Device->GetPstateClockInfo(0, &info, -1);
-        if (Device->LastStatus != nv::NVAPI_OK) {
-            CoreRange = MemRange = VoltRange = TuningRange{0, 0, 0, 0};
-            // No over-voltage for a card that reported none.
-            VoltRawMax = 0;
-        } else {
-            CoreRange = {info.GraphicsOffset / 1000, info.GraphicsOffsetMax / 1000, info.GraphicsOffsetMin / 1000, 0};
-            MemRange = {info.MemoryOffset / 1000, info.MemoryOffsetMax / 1000, info.MemoryOffsetMin / 1000, 0};
-            VoltRange = {RoundedThousandth(info.OverVoltage), RoundedThousandth(info.OverVoltageMax),
-                         info.OverVoltageMin / 1000, 0};
-            VoltRawMax = info.OverVoltageMax;
-            if (info.OverVoltage != 0)
-                VoltageUnlocked = 1;
-        }
+        if (tuning::ReadPstateRanges(*Device, CoreRange, MemRange, VoltRange, VoltRawMax))
+            VoltageUnlocked = 1;
     } else {
         // The card takes the core offset doubled; the panel shows it halved.
         PstateClockInfo offsets = {};
@@ -253,25 +234,9 @@ void CAdvanceDlg::ReadDeviceValues()
         VoltRange = {0, kMaxVoltageBoost, 0, 0};
     }
 
-    PstateClockInfo power = {};
-    if (Device->GetPowerLimits(&power, -1) != 0)
-        PowerRange = {0, 0, 0, 0};
-    else
-        PowerRange = {power.PowerLimit / 1000, power.PowerLimitMax / 1000, power.PowerLimitMin / 1000,
-                      power.PowerLimitDefault / 1000};
-
-    PstateClockInfo thermal = {};
-    // Limits read without the target (its status read failed) leave it
-    // untouched: the card's default stands in, never a 0 that Apply sends.
-    thermal.TempTarget = INT32_MIN;
-    if (Device->GetThermalLimits(&thermal, -1) != 0)
-        TempRange = {0, 0, 0, 0};
-    else
-        TempRange = {thermal.TempTarget == INT32_MIN ? thermal.TempTargetDefault : thermal.TempTarget,
-                     thermal.TempTargetMax, thermal.TempTargetMin, thermal.TempTargetDefault};
-
-    PstateClockInfo clocks = {};
-    BoostClock = Device->GetBaseBoostClocks(-1, &clocks) != 0 ? 0 : RoundedThousandth(clocks.GraphicsBoostClock);
+    PowerRange = tuning::ReadPowerRange(*Device);
+    TempRange = tuning::ReadTempRange(*Device);
+    BoostClock = tuning::ReadBoostClock(*Device);
 
     PstateClockInfo display = {};
     DisplayRange.Current = Device->GetPixelClock(&display) == 0 ? display.PixelClock : 0;
@@ -331,36 +296,34 @@ void CAdvanceDlg::InitButtonIcons()
     KeyLoadButton.SetIconFiles(folder + u"KeyLoad_H.ico", folder + u"KeyLoad.ico");
 }
 
+void CAdvanceDlg::ShowRowLock(const LockedRow& row, bool unlocked)
+{
+    SetLockIcons(row.button, !unlocked);
+    if (unlocked) {
+        row.slider.SetBitmapChannel(row.channel, row.active);
+        row.slider.SetBitmapThumb(IDB2_THUMB, IDB2_THUMB_ACTIVE, TRUE);
+    } else {
+        // Locked: the grey channel, no thumb, "N/A" in the field's place.
+        row.slider.SetBitmapChannel(row.locked, row.locked);
+        row.slider.SetBitmapThumb(0, 0);
+    }
+    row.edit.ShowWindow(unlocked ? SW_SHOW : SW_HIDE);
+    row.na.ShowWindow(unlocked ? SW_HIDE : SW_SHOW);
+    row.slider.EnableWindow(unlocked);
+}
+
 void CAdvanceDlg::UpdateVoltageLock()
 {
-    const bool unlocked = VoltageUnlocked != 0;
-    SetLockIcons(VoltLockButton, !unlocked);
-    if (unlocked) {
-        VoltSlider.SetBitmapChannel(IDB2_VOLT_CHANNEL, IDB2_VOLT_CHANNEL_ACTIVE);
-        VoltSlider.SetBitmapThumb(IDB2_THUMB, IDB2_THUMB_ACTIVE, TRUE);
-    } else {
-        VoltSlider.SetBitmapChannel(IDB2_VOLT_CHANNEL_LOCKED, IDB2_VOLT_CHANNEL_LOCKED);
-        VoltSlider.SetBitmapThumb(0, 0);
-    }
-    Edits[1].ShowWindow(unlocked ? SW_SHOW : SW_HIDE);
-    VoltNaLabel.ShowWindow(unlocked ? SW_HIDE : SW_SHOW);
-    VoltSlider.EnableWindow(unlocked);
+    ShowRowLock({VoltLockButton, VoltSlider, Edits[1], VoltNaLabel, IDB2_VOLT_CHANNEL, IDB2_VOLT_CHANNEL_ACTIVE,
+                 IDB2_VOLT_CHANNEL_LOCKED},
+                VoltageUnlocked != 0);
 }
 
 void CAdvanceDlg::UpdateDisplayLock()
 {
-    const bool unlocked = DisplayUnlocked != 0;
-    SetLockIcons(DisplayLockButton, !unlocked);
-    if (unlocked) {
-        DisplaySlider.SetBitmapChannel(IDB2_DISPLAY_CHANNEL, IDB2_DISPLAY_CHANNEL_ACTIVE);
-        DisplaySlider.SetBitmapThumb(IDB2_THUMB, IDB2_THUMB_ACTIVE, TRUE);
-    } else {
-        DisplaySlider.SetBitmapChannel(IDB2_DISPLAY_CHANNEL_LOCKED, IDB2_DISPLAY_CHANNEL_LOCKED);
-        DisplaySlider.SetBitmapThumb(0, 0);
-    }
-    Edits[5].ShowWindow(unlocked ? SW_SHOW : SW_HIDE);
-    DisplayNaLabel.ShowWindow(unlocked ? SW_HIDE : SW_SHOW);
-    DisplaySlider.EnableWindow(unlocked);
+    ShowRowLock({DisplayLockButton, DisplaySlider, Edits[5], DisplayNaLabel, IDB2_DISPLAY_CHANNEL,
+                 IDB2_DISPLAY_CHANNEL_ACTIVE, IDB2_DISPLAY_CHANNEL_LOCKED},
+                DisplayUnlocked != 0);
 }
 
 void CAdvanceDlg::UpdateLinkIcon()
@@ -497,24 +460,14 @@ void CAdvanceDlg::ApplyToDevice()
             Device->SetVoltageBoost(-1, boost);
     }
 
-    // What a read cannot reach keeps what was sent: a failed read is no
-    // value of the card's, and the next Apply would send it.
     PstateClockInfo back = values;
     uint8_t boostBack = boost;
-    if (ReadPath == 0) {
-        Device->GetPstateClockInfo(0, &back, -1);
-    } else {
-        Device->GetVfClockOffsets(&back);
-        Device->GetVoltageBoost(&boostBack);
-    }
-    Device->GetPowerLimits(&back, -1);
-    Device->GetThermalLimits(&back, -1);
-    Device->GetPixelClock(&back);
+    tuning::ReadBack(*Device, ReadPath, back, boostBack);
     CoreRange.Current = ReadPath == 0 ? back.GraphicsOffset / 1000 : back.GraphicsOffset / 1000 / 2;
     MemRange.Current = back.MemoryOffset / 1000;
     PowerRange.Current = back.PowerLimit / 1000;
     TempRange.Current = back.TempTarget;
-    VoltRange.Current = ReadPath == 0 ? RoundedThousandth(back.OverVoltage) : boostBack;
+    VoltRange.Current = ReadPath == 0 ? tuning::RoundedThousandth(back.OverVoltage) : boostBack;
     DisplayRange.Current = back.PixelClock;
     ShowValues();
 }

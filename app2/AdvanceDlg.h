@@ -26,6 +26,9 @@ public:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
+    // A page in the main window's panel rectangle never ends itself.
+    void OnOK() override {}
+    void OnCancel() override {}
 
     void SetConfigPaths(const CString& fileName, const CString& folder);
     void InitDefaultRanges();
@@ -124,6 +127,15 @@ private:
     void FollowLink(int sliderId, int value);
     CardRanges PanelRanges() const;
     void SetLockIcons(CButtonST& button, bool locked);
+    // The voltage or display row with its lock.
+    struct LockedRow {
+        CButtonST& button;
+        CBitmapSlider& slider;
+        CWnd& edit;
+        CWnd& na;
+        UINT channel, active, locked;
+    };
+    void ShowRowLock(const LockedRow& row, bool unlocked);
 
     Row m_rows[6];
     IniFile m_ini;

@@ -1,14 +1,9 @@
 #include "gpu/DriverRanges.h"
 
-#include <cmath>
-
 #include "gpu/NvGpuDevice.h"
+#include "gpu/TuningRange.h"
 
-namespace {
-
-int32_t RoundedThousandth(int32_t value) { return static_cast<int32_t>(std::lround(value / 1000.0)); }
-
-} // namespace
+using tuning::RoundedThousandth;
 
 CardRanges ReadCardRanges(NvGpuDevice& device, int readPath, int gpu)
 {

@@ -1,7 +1,13 @@
-// One tuned quantity of a tuning panel (both programs' panels) and the
-// power/temperature link between two of them. Window-free.
+// One tuned quantity of a tuning panel (both programs' panels), the
+// power/temperature link between two of them, and the reads both panels
+// make of the current GPU. Window-free.
 #pragma once
+#include <cstdint>
+
 #include "gpu/DriverRanges.h"
+#include "gpu/PstateClockInfo.h"
+
+class NvGpuDevice;
 
 struct TuningRange {
     int Current;
@@ -64,5 +70,31 @@ inline ReportedRange Reported(const TuningRange& range)
 {
     return ReportedRange{range.Minimum, range.Maximum, range.Default, true};
 }
+
+// Microvolts or kHz in thousands, rounded to the nearest.
+int RoundedThousandth(int32_t value);
+
+// P-state 0's offsets (MHz) and over-voltage (mV) of the current GPU, as a
+// panel on P-states 2.0 reads them: Current, Maximum, Minimum, Default 0;
+// the over-voltage maximum in microvolts. Every range all zero (and no
+// maximum) when the card gave none. True when the card carries an
+// over-voltage, which unlocks the panel's voltage.
+bool ReadPstateRanges(NvGpuDevice& device, TuningRange& core, TuningRange& mem, TuningRange& volt,
+                      int& voltRawMax);
+
+// The power limit (percent) and temperature target (degrees Celsius) of the
+// current GPU: Current, Maximum, Minimum, Default; all zero when unread. A
+// target whose status could not be read is the card's default.
+TuningRange ReadPowerRange(NvGpuDevice& device);
+TuningRange ReadTempRange(NvGpuDevice& device);
+// The boost clock in MHz, 0 when unread.
+int ReadBoostClock(NvGpuDevice& device);
+
+// After a write, what the current GPU holds, read into the record that was
+// sent: P-state 0's offsets and over-voltage (readPath 0) or the VF offsets
+// and the boost (readPath 1), the power and thermal limits, the pixel
+// clock. What a read cannot reach keeps what was sent: a failed read is no
+// value of the card's, and the next Apply would send it.
+void ReadBack(NvGpuDevice& device, int readPath, PstateClockInfo& values, uint8_t& boost);
 
 } // namespace tuning

@@ -46,8 +46,9 @@ protected:
     void StartWith(const std::string& keys, const std::string& lines, const std::string& more = std::string())
     {
         ASSERT_TRUE(app.Install());
-        if (!keys.empty())
+        if (!keys.empty()) {
             ASSERT_TRUE(app.WriteFile(u"keys.ini", keys));
+        }
         ASSERT_TRUE(app.WriteFile(ConfigName(0x1B82), Section2(lines) + more));
         Restart();
     }
@@ -95,9 +96,7 @@ TEST_F(KeyFile2, KeyOcAppliesTheKeysTheFileHoldsWithinTheCardsRanges)
     const auto boost = Calls(app, "NvAPI_GPU_ClientVoltRailsSetControl", before);
     ASSERT_EQ(1u, boost.size());
     EXPECT_EQ("100", JournalField(boost[0], "percent"));
-    const auto power = Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", before);
-    ASSERT_EQ(1u, power.size());
-    EXPECT_EQ("0:0:110000", JournalField(power[0], "entries"));
+    ExpectLimitsSent(app, before, 110, 83);
     EXPECT_TRUE(WaitText(panel, IDC2_ADV_CORE_EDIT, u"50"));
     EXPECT_EQ(u"100", ControlText(panel, IDC2_ADV_VOLT_EDIT));
     EXPECT_EQ(u"110", ControlText(panel, IDC2_ADV_POWER_EDIT));
@@ -191,12 +190,7 @@ TEST_F(KeyFile2, KeyLoadWritesTheStartSectionAndARestartAppliesIt)
     for (const std::string& sent : vf.memory)
         EXPECT_EQ("9000", sent);
     // POWER=200 on a card of 50 to 110 %.
-    const auto power = Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", before);
-    ASSERT_EQ(1u, power.size());
-    EXPECT_EQ("0:0:110000", JournalField(power[0], "entries"));
-    const auto thermal = ThermalEntries(app, before);
-    ASSERT_EQ(2u, thermal.size());
-    EXPECT_EQ("1:17920:0", thermal[0]);
+    ExpectLimitsSent(app, before, 110, 70);
     // The voltage stays locked at start on this path: no boost.
     EXPECT_TRUE(Calls(app, "NvAPI_GPU_ClientVoltRailsSetControl", before).empty());
     EXPECT_EQ(u"110", ControlText(panel, IDC2_ADV_POWER_EDIT));

@@ -141,12 +141,7 @@ TEST_F(ProfileButtons2, LoadSendsOnlyAfterTheQuestionAndWithinTheCardsRanges)
     ASSERT_EQ(2u, pstates.size());
     EXPECT_EQ("p0:c0=1000000,c4=400000,v0=0", JournalField(pstates[0], "pstates"));
     EXPECT_EQ("v0=100000", JournalField(pstates[1], "ov"));
-    const auto power = Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", before);
-    ASSERT_EQ(1u, power.size());
-    EXPECT_EQ("0:0:110000", JournalField(power[0], "entries"));
-    const auto thermal = ThermalEntries(app, before);
-    ASSERT_EQ(2u, thermal.size());
-    EXPECT_EQ("1:17920:0", thermal[0]);
+    ExpectLimitsSent(app, before, 110, 70);
     // The locked display is not touched.
     EXPECT_TRUE(Calls(app, "NvAPI_DISP_TryCustomDisplay", before).empty());
     EXPECT_TRUE(WaitText(panel, IDC2_ADV_CORE_EDIT, u"1000"));

@@ -50,6 +50,19 @@ inline std::vector<std::string> ThermalEntries(const AppUnderTest& app, size_t f
     return entries;
 }
 
+// One Apply's limits: the power target in percent (sent x 1000), then the
+// temperature target in degrees (sent x 256) followed by the link flag.
+inline void ExpectLimitsSent(const AppUnderTest& app, size_t from, int percent, int degrees, int link = 1)
+{
+    const auto power = Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", from);
+    ASSERT_EQ(1u, power.size());
+    EXPECT_EQ("0:0:" + std::to_string(percent * 1000), JournalField(power[0], "entries"));
+    const auto thermal = ThermalEntries(app, from);
+    ASSERT_EQ(2u, thermal.size());
+    EXPECT_EQ("1:" + std::to_string(degrees * 256) + ":0", thermal[0]);
+    EXPECT_EQ(std::to_string(link), thermal[1].substr(thermal[1].rfind(':') + 1));
+}
+
 // Every driver call that changes a tuned value or the display, from line
 // `from` on.
 inline std::vector<std::string> TuningSets(const AppUnderTest& app, size_t from)

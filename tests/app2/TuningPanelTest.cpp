@@ -46,14 +46,7 @@ TEST_F(TuningPanel2, PstateCardSendsOnlyAfterOkAndReadsBack)
     const auto pstates = Calls(app, "NvAPI_GPU_SetPstates20", before);
     ASSERT_EQ(1u, pstates.size()); // the locked voltage is not sent
     EXPECT_EQ("p0:c0=150000,c4=400000,v0=0", JournalField(pstates[0], "pstates"));
-    const auto power = Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", before);
-    ASSERT_EQ(1u, power.size());
-    EXPECT_EQ("0:0:110000", JournalField(power[0], "entries"));
-    // 92 degrees in 1/256, then the link flag on.
-    const auto thermal = ThermalEntries(app, before);
-    ASSERT_EQ(2u, thermal.size());
-    EXPECT_EQ("1:23552:0", thermal[0]);
-    EXPECT_EQ("1", thermal[1].substr(thermal[1].rfind(':') + 1));
+    ExpectLimitsSent(app, before, 110, 92);
     // The locked display is not touched.
     EXPECT_TRUE(Calls(app, "NvAPI_DISP_TryCustomDisplay", before).empty());
     // What the card holds now.
@@ -108,12 +101,8 @@ TEST_F(TuningPanel2, DefaultAsksNothingSendsTheDefaultsAndLocks)
     ASSERT_EQ(2u, pstates.size()); // offsets, then the unlocked voltage
     EXPECT_EQ("p0:c0=0,c4=0,v0=0", JournalField(pstates[0], "pstates"));
     EXPECT_EQ("v0=0", JournalField(pstates[1], "ov"));
-    const auto power = Calls(app, "NvAPI_GPU_ClientPowerPoliciesSetStatus", before);
-    ASSERT_EQ(1u, power.size());
-    EXPECT_EQ("0:0:100000", JournalField(power[0], "entries"));
-    const auto thermal = ThermalEntries(app, before);
-    ASSERT_EQ(2u, thermal.size());
-    EXPECT_EQ("1:21248:0", thermal[0]);
+    // Sent with the link off as it stood; on afterwards.
+    ExpectLimitsSent(app, before, 100, 83, 0);
     EXPECT_TRUE(WaitText(panel, IDC2_ADV_CORE_EDIT, u"0"));
     EXPECT_EQ(u"100", ControlText(panel, IDC2_ADV_POWER_EDIT));
     EXPECT_EQ(u"83", ControlText(panel, IDC2_ADV_TEMP_EDIT));
@@ -269,7 +258,7 @@ TEST_F(TuningPanel2, LockingTheVoltageAgainZeroesItOnEveryGpu)
 TEST_F(TuningPanel2, GpuSwitchGivesThePanelTheOtherCard)
 {
     // Device GPU 0 is the scenario's last card, GPU 2 its first.
-    StartOn(std::string(kVfCard2) + kPstateOvCard2 + kPstateCard2, 0x1B83);
+    StartOn(kVfCard2 + RaisedCard2() + kPstateCard2, 0x1B83);
     EXPECT_EQ(u"mv", ControlText(panel, IDC2_ADV_UNIT));
     EXPECT_FALSE(Shown(panel, IDC2_ADV_KEY_OC));
     EXPECT_FALSE(Shown(panel, IDC2_ADV_VOLT_EDIT));
