@@ -24,6 +24,7 @@
 #include "kit2/BitmapSlider.h"
 #include "kit2/ButtonST.h"
 #include "kit2/Label.h"
+#include "lighting2/RynColourHost.h"
 
 namespace brv2 {
 
@@ -54,7 +55,7 @@ enum SideDialogIndex {
     kSideDialogCount = 8,
 };
 
-class CBrenvaltoDlg : public CBkDialogST {
+class CBrenvaltoDlg : public CBkDialogST, public RynColourHost {
 public:
     CBrenvaltoDlg();
     ~CBrenvaltoDlg() override;
@@ -116,7 +117,14 @@ public:
     void RefreshFanVoltPage();
     void RefreshInfoPage();
     void CloseSideDialog();
-    void ShowRynAdvanceDlg();
+    // The custom-colour window, as the framed-controller page reaches it
+    // through g_MainDialog.
+    void ShowRynAdvanceDlg() override;
+    void SetRynAdvanceTarget(int state, int zone, uint8_t red, uint8_t green, uint8_t blue) override;
+    void CloseRynAdvanceDlg() override;
+    // Every GPU switch, after the probe: the custom-colour window closes and
+    // the framed-controller page sends only to a card with its controller.
+    void FollowRynController();
     // Called by the settings page: opacity on or off, index 0..9.
     void ApplyTransparency(int enabled, int index);
 

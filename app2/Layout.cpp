@@ -116,6 +116,7 @@ void CBrenvaltoDlg::SelectGpu()
     ReadFanLimits();
     RefreshTuningPanel();
     ProbeLightingController();
+    FollowRynController();
     switch (LedControllerKind) {
     case 0:
         UpdatePageIcons(1);

@@ -24,11 +24,9 @@ LRESULT CBrenvaltoDlg::OnFanSliderChanged(WPARAM, LPARAM) { return 0; }
 
 // The pages in the panel rectangle.
 void CBrenvaltoDlg::CreateLedPage() {}
-void CBrenvaltoDlg::CreateRynLedPage() {}
 void CBrenvaltoDlg::CreateFanVoltPage() {}
 void CBrenvaltoDlg::RestoreLedFromConfig() {}
 void CBrenvaltoDlg::RefreshLedPage() {}
-void CBrenvaltoDlg::RefreshRynLedPage() {}
 void CBrenvaltoDlg::RefreshFanVoltPage() {}
 
 // CLedDlg::SendAll: the LED page sends its zone switches and mode (a
@@ -45,6 +43,8 @@ void CBrenvaltoDlg::OnShowBios() {}
 void CBrenvaltoDlg::OnShowHelp() {}
 void CBrenvaltoDlg::OnShowInfo() {}
 void CBrenvaltoDlg::ShowRynAdvanceDlg() {}
+void CBrenvaltoDlg::SetRynAdvanceTarget(int, int, uint8_t, uint8_t, uint8_t) {}
+void CBrenvaltoDlg::CloseRynAdvanceDlg() {}
 void CBrenvaltoDlg::CloseSideDialog() {}
 void CBrenvaltoDlg::CloseSideDialogsForMinimize() {}
 void CBrenvaltoDlg::OnMove(int x, int y) { CBkDialogST::OnMove(x, y); }

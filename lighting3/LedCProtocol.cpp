@@ -102,6 +102,11 @@ uint16_t LedCWordOf(const uint8_t* block, int i)
     return static_cast<uint16_t>(block[kLedCWord[i]] << 8 | block[kLedCWord[i] + 1]);
 }
 
+uint8_t WaveLogoSwitch(const LedCStateSettings& state)
+{
+    return state.Zones[RynLogo].Switch == 0 ? 0 : 1;
+}
+
 void ResetLedCState(LedCLighting& lighting)
 {
     for (int s = 0; s < kRynStates; ++s) {
@@ -182,7 +187,7 @@ void LedCLink::SendZone(LedCLighting& lighting, int state, int zone, const LedCZ
     if (setting.Mode == LedCWave)
         block.Wave = 1;
     Bracket(true, state, Gpu);
-    SendModeFrames(state, zone, setting.Mode, r, g, b, block.Zones[RynLogo].Switch, Gpu);
+    SendModeFrames(state, zone, setting.Mode, r, g, b, WaveLogoSwitch(block), Gpu);
     Bracket(false, 0, Gpu);
 }
 
@@ -338,6 +343,17 @@ void LedCLink::DecodeSection(const uint8_t* block, size_t base, uint8_t variant,
         state.ZoneButtonState = 3;
 }
 
+void LedCLink::DecodeIdleZones(const uint8_t* block, uint8_t variant, LedCLighting& lighting)
+{
+    DecodeSection(block, 0, variant, lighting.States[RynIdle]);
+    lighting.LightingOn = block[kLedCLightingOn];
+}
+
+void LedCLink::DecodeActiveZones(const uint8_t* block, uint8_t variant, LedCLighting& lighting)
+{
+    DecodeSection(block, kLedCActiveSection, variant, lighting.States[RynActive]);
+}
+
 LedCBlockKind LedCLink::LoadState(const uint8_t* block, uint8_t variant, bool blockRead, LedCLighting& lighting)
 {
     if (!blockRead || !block)
@@ -359,9 +375,8 @@ LedCBlockKind LedCLink::LoadState(const uint8_t* block, uint8_t variant, bool bl
         return LedCBlockKind::Unknown;
     lighting.States[RynIdle].ZoneButtonState = idleButtons;
     lighting.States[RynActive].ZoneButtonState = 0;
-    DecodeSection(block, 0, variant, lighting.States[RynIdle]);
-    DecodeSection(block, kLedCActiveSection, variant, lighting.States[RynActive]);
-    lighting.LightingOn = block[kLedCLightingOn];
+    DecodeIdleZones(block, variant, lighting);
+    DecodeActiveZones(block, variant, lighting);
     return LedCBlockKind::Decoded;
 }
 

@@ -117,6 +117,11 @@ uint8_t LedCModeFromEffect(uint8_t effect, uint8_t subValue);
 // The big-endian configuration word i (0-2) of a block.
 uint16_t LedCWordOf(const uint8_t* block, int i);
 
+// The Logo switch the Wave sequence of a page sends: the stored switch
+// byte of the state's zone 0, or lit (1) while that byte is still unknown
+// (255 until the first Default). Wave is sent only while the lighting is on.
+uint8_t WaveLogoSwitch(const LedCStateSettings& state);
+
 // Idle zones Breathing Blue, Active zones Static Red, all at level 7; both
 // zone-button states 0; lighting on; Idle selected. Sends nothing.
 void ResetLedCState(LedCLighting& lighting);
@@ -137,8 +142,8 @@ public:
     void SendPacket(uint8_t command, const uint8_t* payload, int count, int gpu);
 
     // The zone sequence of zone 0-2 of state 0 or 1 with the setting given;
-    // the Wave branch sets the state's Wave flag and sends the switch byte
-    // of the state's zone 0.
+    // the Wave branch sets the state's Wave flag and sends the state's
+    // WaveLogoSwitch.
     void SendZone(LedCLighting& lighting, int state, int zone, const LedCZoneSetting& setting);
     // The same with the stored setting.
     void SendStoredZone(LedCLighting& lighting, int state, int zone);
@@ -157,6 +162,9 @@ public:
     // the variant, the reset mirror with every zone, and lighting on. Does
     // nothing and returns false while the lighting is off.
     bool SendDefault(LedCLighting& lighting, uint8_t variant);
+    // One section of a block into the mirror: Idle at 0, Active at +192.
+    void DecodeIdleZones(const uint8_t* block, uint8_t variant, LedCLighting& lighting);
+    void DecodeActiveZones(const uint8_t* block, uint8_t variant, LedCLighting& lighting);
     // Decodes the probe's block; blockRead false (no block this probe)
     // decodes and sends nothing. The fan-stop byte is taken from a read block.
     LedCBlockKind LoadState(const uint8_t* block, uint8_t variant, bool blockRead, LedCLighting& lighting);

@@ -231,7 +231,8 @@ TEST_F(LedCPageTest, APresetGoesAtOnceScaledToTheZonesLevel)
     CloseNormally(app, main);
 }
 
-// Wave only on zone 0, which then takes Front's place; leaving it sends the
+// Wave only on zone 0, which then takes Front's place (its Logo switch lit
+// before any Default, as the page shows it); leaving it sends the
 // three-zone words back with zones 0 and 1, then zone 0 again; Wave on
 // Front sends Front as it is.
 TEST_F(LedCPageTest, WaveTakesFrontAndLeavingItRestoresTheZones)
@@ -239,7 +240,7 @@ TEST_F(LedCPageTest, WaveTakesFrontAndLeavingItRestoresTheZones)
     ASSERT_NO_FATAL_FAILURE(Open(Card(Block())));
     EXPECT_TRUE(Enabled(IDC_LEDC_FRONT));
     MouseClick(page, IDC_LEDC_WAVE);
-    Expect({F(11, {1, 0}), F(6, {1, 0x03, 0x87, 0}), F(6, {0, 0x03, 0xFF, 1}), F(11, {1, 0}), F(5, {0, 0xFF}),
+    Expect({F(11, {1, 0}), F(6, {1, 0x03, 0x87, 0}), F(6, {0, 0x03, 0xFF, 1}), F(11, {1, 0}), F(5, {0, 1}),
             F(11, {0, 0}), F(10, {0, 0}), F(4, {0, 0xFF, 0xFF, 0xFF, 1}), F(9, {0, 0xFF, 0xFF}),
             F(8, {0, 6, 7, 13, 0, 10}), F(11, {0, 0})});
     EXPECT_FALSE(Enabled(IDC_LEDC_FRONT));

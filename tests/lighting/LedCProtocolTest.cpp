@@ -13,38 +13,11 @@ using namespace lighttest;
 
 namespace {
 
-// A frame as "command[payload hex]", the command in decimal.
-std::string F(int command, std::initializer_list<int> payload)
-{
-    std::vector<uint8_t> bytes(payload.begin(), payload.end());
-    return std::to_string(command) + "[" + Hex(bytes.data(), bytes.size()) + "]";
-}
-
-std::vector<uint8_t> Unhex(const std::string& hex)
-{
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 LedCZoneSetting Zone(uint8_t mode, uint8_t index, uint8_t level, uint8_t r = 0, uint8_t g = 0, uint8_t b = 0)
 {
     LedCZoneSetting z = {mode, r, g, b, index, level, 1};
     LedCPresetColour(index, z.Red, z.Green, z.Blue);
     return z;
-}
-
-// A block with the given words and everything else zero.
-std::vector<uint8_t> Block(uint16_t w0, uint16_t w1, uint16_t w2)
-{
-    std::vector<uint8_t> b(kLedCBlockSize, 0);
-    const uint16_t w[3] = {w0, w1, w2};
-    for (int i = 0; i < 3; ++i) {
-        b[kLedCWord[i]] = uint8_t(w[i] >> 8);
-        b[kLedCWord[i] + 1] = uint8_t(w[i]);
-    }
-    return b;
 }
 
 class LedCTest : public LightingTest {
@@ -56,21 +29,7 @@ protected:
     }
 
     // The frames written to 0x90 register 0x00 since the last mark.
-    std::vector<std::string> Frames()
-    {
-        std::vector<std::string> out;
-        std::vector<Transfer> all = Transfers();
-        for (size_t i = mark; i < all.size(); ++i) {
-            if (all[i].dir != "w" || all[i].dev != "90" || all[i].reg != "00")
-                continue;
-            std::vector<uint8_t> data = Unhex(all[i].data);
-            LightingPacket p;
-            EXPECT_EQ(1, ParseLightingPacket(&p, data.data(), data.size())) << all[i].data;
-            out.push_back(std::to_string(p.Command) + "[" + Hex(p.Buffer, p.Length) + "]");
-            FreeLightingPacket(&p);
-        }
-        return out;
-    }
+    std::vector<std::string> Frames() { return FramesOf(Transfers(), mark); }
 
     void Mark() { mark = Transfers().size(); }
 
@@ -226,6 +185,25 @@ TEST_F(LedCTest, WaveAndLeavingIt)
     EXPECT_EQ((std::vector<std::string>{F(11, {1, 1}), F(6, {0, 0x03, 0xFF, 0}), F(6, {0, 0x00, 0x78, 1}),
                                         F(6, {1, 0x03, 0x87, 1}), F(11, {0, 1})}),
               Frames());
+}
+
+// Before any Default the Logo's switch byte is unknown (255): Wave then
+// sends it lit, as the page shows it, not 255.
+TEST_F(LedCTest, WaveSendsTheLogoSwitchLitUntilItIsKnown)
+{
+    const struct {
+        uint8_t stored, sent;
+    } cases[] = {{kLedCUnknown, 1}, {1, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.stored));
+        StartController();
+        lighting = LedCLighting();
+        lighting.States[RynActive].Zones[RynLogo].Switch = c.stored;
+        link.SendZone(lighting, RynActive, RynLogo, Zone(LedCWave, LightingRed, 7));
+        std::vector<std::string> frames = Frames();
+        ASSERT_EQ(11u, frames.size());
+        EXPECT_EQ(F(5, {0, c.sent}), frames[4]);
+    }
 }
 
 TEST_F(LedCTest, OnOffIsNineFramesAndSwitchesTheController)
