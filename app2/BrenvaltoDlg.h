@@ -117,6 +117,12 @@ public:
     void RefreshFanVoltPage();
     void RefreshInfoPage();
     void CloseSideDialog();
+    // Side dialog id, created hidden already, opened by the side-dialog rule.
+    void OpenSideDialog(int id);
+    // The close contract: when side dialog id is the docked one, none is.
+    void ReleaseSideDialog(int id);
+    // The GPU switch: the monitor page takes the new card, when it exists.
+    void RefreshMonitorPage();
     // The custom-colour window, as the framed-controller page reaches it
     // through g_MainDialog.
     void ShowRynAdvanceDlg() override;

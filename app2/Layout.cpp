@@ -115,6 +115,7 @@ void CBrenvaltoDlg::SelectGpu()
     // The new card's fan limits, not those of the card at start.
     ReadFanLimits();
     RefreshTuningPanel();
+    RefreshMonitorPage();
     ProbeLightingController();
     FollowRynController();
     switch (LedControllerKind) {

@@ -1,7 +1,8 @@
 // Steps of the main window whose parts are not in the program yet. Each
 // keeps the name the rest of the window calls it by, and none claims work it
 // does not do: no lighting controller is found (kind 0), no page or side
-// dialog is created, and the fan is left to the driver.
+// dialog but the framed controller's is created, and the fan is left to
+// the driver.
 #include "app2/BrenvaltoDlg.h"
 
 namespace brv2 {
@@ -24,10 +25,8 @@ LRESULT CBrenvaltoDlg::OnFanSliderChanged(WPARAM, LPARAM) { return 0; }
 
 // The pages in the panel rectangle.
 void CBrenvaltoDlg::CreateLedPage() {}
-void CBrenvaltoDlg::CreateFanVoltPage() {}
 void CBrenvaltoDlg::RestoreLedFromConfig() {}
 void CBrenvaltoDlg::RefreshLedPage() {}
-void CBrenvaltoDlg::RefreshFanVoltPage() {}
 
 // CLedDlg::SendAll: the LED page sends its zone switches and mode (a
 // profile Load).
@@ -37,15 +36,21 @@ void CBrenvaltoDlg::LedSendAll() {}
 // and closing.
 void CBrenvaltoDlg::PrepareSideDialogs() {}
 void CBrenvaltoDlg::RefreshInfoPage() {}
-void CBrenvaltoDlg::OnShowMonitor() {}
 void CBrenvaltoDlg::OnShowSetting() {}
 void CBrenvaltoDlg::OnShowBios() {}
 void CBrenvaltoDlg::OnShowHelp() {}
 void CBrenvaltoDlg::OnShowInfo() {}
-void CBrenvaltoDlg::ShowRynAdvanceDlg() {}
-void CBrenvaltoDlg::SetRynAdvanceTarget(int, int, uint8_t, uint8_t, uint8_t) {}
-void CBrenvaltoDlg::CloseRynAdvanceDlg() {}
 void CBrenvaltoDlg::CloseSideDialog() {}
+// The opening rule of side dialog id, whose window exists: until docking
+// and one-at-a-time are built, it only shows the dialog where it stands.
+void CBrenvaltoDlg::OpenSideDialog(int id)
+{
+    if (CWnd* dialog = SideDialogWindow(id))
+        if (dialog->m_hWnd) dialog->ShowWindow(SW_SHOW);
+}
+// The close contract's part of the main window: nothing is docked before
+// the opening rule docks it.
+void CBrenvaltoDlg::ReleaseSideDialog(int) {}
 void CBrenvaltoDlg::CloseSideDialogsForMinimize() {}
 void CBrenvaltoDlg::OnMove(int x, int y) { CBkDialogST::OnMove(x, y); }
 void CBrenvaltoDlg::ApplyTransparency(int, int) {}

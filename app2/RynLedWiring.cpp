@@ -1,12 +1,21 @@
-// The framed-controller lighting page in the main window: made at start-up
-// (step 12) in the panel rectangle, hidden, and loaded with the probe's
-// block; after every GPU switch its custom-colour window closes, it sends
-// only while the new card has its controller, and a card that has it is
-// loaded again.
+// The framed controller's two pages in the main window, made at start-up
+// (steps 12 and 13) in the panel rectangle, hidden, and loaded with the
+// probe's block; after every GPU switch the custom-colour window closes,
+// both pages send only while the new card has the controller, and a card
+// that has it is loaded again. The custom-colour window is side dialog 7.
 #include "app2/BrenvaltoDlg.h"
+#include "app2/RynAdvanceDlg.h"
+#include "lighting2/FanVoltDlg.h"
 #include "lighting2/RynLedDlg.h"
 
 namespace brv2 {
+
+namespace {
+
+// The dock point lies this far below the main window's top edge.
+constexpr int kDockDrop = 59;
+
+} // namespace
 
 void CBrenvaltoDlg::CreateRynLedPage()
 {
@@ -21,12 +30,26 @@ void CBrenvaltoDlg::CreateRynLedPage()
         page->MoveWindow(PanelRect, FALSE);
 }
 
+void CBrenvaltoDlg::CreateFanVoltPage()
+{
+    auto* page = new CFanVoltDlg(this);
+    AdoptPage(kFanVoltPage, page);
+    FanVoltDlg = page;
+    page->Device = &Device;
+    page->SetControllerPresent(LedControllerKind == 2);
+    if (page->m_hWnd)
+        page->MoveWindow(PanelRect, FALSE);
+    RefreshFanVoltPage();
+}
+
 void CBrenvaltoDlg::FollowRynController()
 {
-    if (!RynLedDlg)
-        return;
-    RynLedDlg->CloseColorPicker();
-    RynLedDlg->SetControllerPresent(LedControllerKind == 2);
+    if (RynLedDlg) {
+        RynLedDlg->CloseColorPicker();
+        RynLedDlg->SetControllerPresent(LedControllerKind == 2);
+    }
+    if (FanVoltDlg)
+        FanVoltDlg->SetControllerPresent(LedControllerKind == 2);
 }
 
 void CBrenvaltoDlg::RefreshRynLedPage()
@@ -35,6 +58,58 @@ void CBrenvaltoDlg::RefreshRynLedPage()
         return;
     RynLedDlg->RynVariant = RynVariant;
     RynLedDlg->LoadState(LedCStateBlock);
+}
+
+void CBrenvaltoDlg::RefreshFanVoltPage()
+{
+    if (!FanVoltDlg || !FanVoltDlg->m_hWnd)
+        return;
+    FanVoltDlg->SwitchState = LedCStateBlock[kLedCFanStopByte];
+    FanVoltDlg->ShowFanStopState(FanVoltDlg->SwitchState);
+}
+
+// ---- the custom-colour window
+
+void CBrenvaltoDlg::ShowRynAdvanceDlg()
+{
+    if (!RynAdvanceDlg) {
+        auto* dialog = new CRynAdvanceDlg(this);
+        AdoptSideDialog(kRynAdvanceSide, dialog);
+        RynAdvanceDlg = dialog;
+        dialog->OwnerPage = RynLedDlg;
+        dialog->Transparence = Transparence;
+        dialog->TransPercent = TransPercent;
+    }
+    if (!RynAdvanceDlg->Create())
+        return;
+    if (SideDocked) {
+        if (SideDialogId == kRynAdvanceSide) {
+            ::SetActiveWindow(RynAdvanceDlg->m_hWnd);
+            return;
+        }
+        CloseSideDialog();
+    }
+    RECT main = {}, own = {};
+    GetWindowRect(&main);
+    DockPoint = POINT{main.left, main.top + kDockDrop};
+    RynAdvanceDlg->GetWindowRect(&own);
+    RynAdvanceDlg->SetWindowPos(nullptr, DockPoint.x - (own.right - own.left), DockPoint.y, 0, 0,
+                                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SideDocked = 1;
+    SideDialogId = kRynAdvanceSide;
+    RynAdvanceDlg->ShowWindow(SW_SHOW);
+}
+
+void CBrenvaltoDlg::SetRynAdvanceTarget(int state, int zone, uint8_t red, uint8_t green, uint8_t blue)
+{
+    if (RynAdvanceDlg)
+        RynAdvanceDlg->SetTarget(state, zone, red, green, blue);
+}
+
+void CBrenvaltoDlg::CloseRynAdvanceDlg()
+{
+    if (RynAdvanceDlg && RynAdvanceDlg->m_hWnd)
+        RynAdvanceDlg->OnClose();
 }
 
 }  // namespace brv2

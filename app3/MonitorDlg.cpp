@@ -1,6 +1,7 @@
 #include "app3/MonitorDlg.h"
 
 #include "nvapi/NvApi.h"
+#include "gpu/GpuInfo.h"
 #include "res3/moreset_ids.h"
 
 namespace {
@@ -107,13 +108,9 @@ void CMonitorDlg::ReadCard()
     if (Device->GetTemperature(&degrees, -1) == 0)
         Readings[Temperature].Value = degrees;
 
-    PstateClockInfo loads = {};
-    if (Device->GetUtilization(-1, &loads) == 0) {
-        Readings[GpuLoad].Value = loads.GpuLoad;
-        Readings[MemoryLoad].Value = loads.MemoryControllerLoad;
-    } else {
-        Readings[GpuLoad].Value = Readings[MemoryLoad].Value = 0;
-    }
+    const GpuLoads loads = ReadGpuLoads(*Device);
+    Readings[GpuLoad].Value = loads.Gpu;
+    Readings[MemoryLoad].Value = loads.Memory;
 }
 
 void CMonitorDlg::OnTimer(UINT_PTR id)

@@ -129,3 +129,14 @@ CoolerLimits ReadCoolerLimits(NvGpuDevice& device)
     limits.Level = static_cast<int>(cooler.currentLevel);
     return limits;
 }
+
+GpuLoads ReadGpuLoads(NvGpuDevice& device)
+{
+    GpuLoads loads;
+    PstateClockInfo info = {};
+    if (device.GetUtilization(-1, &info) == 0) {
+        loads.Gpu = info.GpuLoad;
+        loads.Memory = info.MemoryControllerLoad;
+    }
+    return loads;
+}

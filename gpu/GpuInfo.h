@@ -48,3 +48,11 @@ struct CoolerLimits {
     int Level = 0;
 };
 CoolerLimits ReadCoolerLimits(NvGpuDevice& device);
+
+// The GPU load and the memory-controller load (percent) of the current GPU,
+// both 0 when they cannot be read.
+struct GpuLoads {
+    int Gpu = 0;
+    int Memory = 0;
+};
+GpuLoads ReadGpuLoads(NvGpuDevice& device);

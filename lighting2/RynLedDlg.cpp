@@ -425,11 +425,28 @@ void CRynLedDlg::OnCustomColour()
     UpdateColourIcons(LightingCustom, setting.Mode, setting.Level);
 }
 
+void CRynLedDlg::ApplyCustomZone(int state, int zone)
+{
+    if (!Lighting.LightingOn || state < RynIdle || state > RynActive || zone < RynLogo || zone > RynRear)
+        return;
+    LedCZoneSetting& setting = Lighting.States[state].Zones[zone];
+    setting.ColourIndex = LightingCustom;
+    if (state == ShownState() && zone == Shown().SelectedZone)
+        ShowRows(setting);
+    SendZoneOf(state, zone);
+}
+
 void CRynLedDlg::ApplyCurrentZone()
 {
-    const int zone = Shown().SelectedZone;
-    const LedCZoneSetting setting = SelectedSetting();
-    if (ShownState() == RynIdle)
+    SendZoneOf(ShownState(), Shown().SelectedZone);
+}
+
+void CRynLedDlg::SendZoneOf(int state, int zone)
+{
+    if (zone < RynLogo || zone > RynRear)
+        return;
+    const LedCZoneSetting setting = Lighting.States[state].Zones[zone];
+    if (state == RynIdle)
         SendIdleZone(zone, setting.Mode, setting.ColourIndex, setting.Level, setting.Red, setting.Green, setting.Blue);
     else
         SendActiveZone(zone, setting.Mode, setting.ColourIndex, setting.Level, setting.Red, setting.Green,

@@ -81,6 +81,10 @@ public:
     void CloseColorPicker();
     // Apply: the selected zone of the shown state.
     void ApplyCurrentZone();
+    // The custom-colour window's Apply: the zone it was opened for takes
+    // the custom colour and is sent, whatever the page shows now. Nothing
+    // while the lighting is off or for a state or zone out of range.
+    void ApplyCustomZone(int state, int zone);
 
 protected:
     // Enter and Escape leave the page as it is.
@@ -97,6 +101,8 @@ private:
     // The zone pictures of the shown state for its selected zone.
     void ShowZonePictures();
     void CloseColourWindow();
+    // The stored setting of one zone (in range) to the controller.
+    void SendZoneOf(int state, int zone);
 
     void OnZone(int zone);
     void OnState(int idle);

@@ -38,6 +38,9 @@
 #define IDB2_FAN_CHANNEL_ACTIVE 277
 #define IDB2_FAN_THUMB_ACTIVE 292
 #define IDB2_FAN_THUMB 293
+// The fan-stop page's slider channel; the custom-colour window's fields.
+#define IDB2_FANVOLT_CHANNEL 301
+#define IDB2_COLOUR_FIELD 299
 
 // Gauges: a background, then the needle and bar overlays, whose pixels of
 // the key colour let what lies below show.

@@ -16,12 +16,6 @@ constexpr COLORREF kKey = RGB(77, 0, 85);
 // The number boxes of the gauges: 45 x 25 at (128, 125) and (128, 150).
 constexpr RECT kNumberBoxes[] = {{128, 125, 173, 150}, {128, 150, 173, 175}};
 
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<COLORREF> data;
-    COLORREF At(int x, int y) const { return data[size_t(y) * width + x]; }
-};
-
 // RGB of a 32-bit top-down DIB of the bitmap.
 Pixels Read(HDC source, HBITMAP bitmap, int width, int height)
 {
@@ -56,34 +50,6 @@ Pixels ResourceBitmap(unsigned id)
     }
     if (bitmap)
         DeleteObject(bitmap);
-    return out;
-}
-
-// What the window shows, read from its top-level window's surface (a child
-// of another process has none of its own here).
-Pixels Capture(HWND window)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    const int w = client.right, h = client.bottom;
-    Pixels out;
-    if (w <= 0 || h <= 0)
-        return out;
-    HWND root = GetAncestor(window, GA_ROOT);
-    RECT rootRect;
-    GetWindowRect(root, &rootRect);
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    HDC source = GetWindowDC(root);
-    HDC memory = CreateCompatibleDC(source);
-    HBITMAP bitmap = CreateCompatibleBitmap(source, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, source, origin.x - rootRect.left, origin.y - rootRect.top, SRCCOPY);
-    SelectObject(memory, old);
-    out = Read(memory, bitmap, w, h);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    ReleaseDC(root, source);
     return out;
 }
 
@@ -122,6 +88,34 @@ int Mismatches(const Pixels& shown, const Pixels* layers[3])
 }
 
 } // namespace
+
+// What the window shows, read from its top-level window's surface (a child
+// of another process has none of its own here).
+Pixels Capture(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    const int w = client.right, h = client.bottom;
+    Pixels out;
+    if (w <= 0 || h <= 0)
+        return out;
+    HWND root = GetAncestor(window, GA_ROOT);
+    RECT rootRect;
+    GetWindowRect(root, &rootRect);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    HDC source = GetWindowDC(root);
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, source, origin.x - rootRect.left, origin.y - rootRect.top, SRCCOPY);
+    SelectObject(memory, old);
+    out = Read(memory, bitmap, w, h);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(root, source);
+    return out;
+}
 
 std::u16string ConfigName(unsigned deviceId)
 {

@@ -45,6 +45,16 @@ std::vector<std::string> Sections(const std::string& file);
 // The keys of one section in their order ("Key=Value" each).
 std::vector<std::string> SectionLines(const std::string& file, const std::string& section);
 
+// A window's pixels, row by row from the top.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> data;
+    COLORREF At(int x, int y) const { return data[size_t(y) * width + x]; }
+};
+// What a window of the program shows, read from its top-level window's
+// surface (a child of another process has none of its own here).
+Pixels Capture(HWND window);
+
 // True once the gauge control shows the three bitmaps of the edition drawn
 // in this order (a background and two overlays, each without its pixels of
 // the key colour), outside the two number boxes; waits up to timeoutMs,

@@ -6,8 +6,6 @@
 // nothing. The
 // probe's results (kind, variant, block) are set by the test before each
 // switch: the probe itself is not in the program yet.
-#include <cstring>
-
 #include "RynTestSupport.h"
 #include "app2/BrenvaltoDlg.h"
 #include "res2/brenvalto2_ids.h"
@@ -21,34 +19,7 @@ namespace {
 using B = CRynLedDlg;
 using Window = wtest::Driven<brv2::CBrenvaltoDlg>;
 
-class RynWiringTest : public RynTest {
-protected:
-    void TearDown() override
-    {
-        brv2::g_MainDialog = nullptr;
-        RynTest::TearDown();
-    }
-
-    // The probe's findings for the card the next switch goes to.
-    static void Probed(brv2::CBrenvaltoDlg& window, int kind, uint8_t variant, const std::vector<uint8_t>& block)
-    {
-        window.LedControllerKind = kind;
-        window.RynVariant = variant;
-        memcpy(window.LedCStateBlock, block.data(), sizeof window.LedCStateBlock);
-    }
-
-    // The frames since the mark that went to the scenario's GPU gpu.
-    std::vector<std::string> FramesTo(int gpu)
-    {
-        std::vector<lighttest::Transfer> all = Transfers(), to;
-        for (size_t i = mark; i < all.size(); ++i)
-            if (all[i].gpu == gpu)
-                to.push_back(all[i]);
-        return lighttest::FramesOf(to, 0);
-    }
-};
-
-bool Visible(HWND window) { return window && IsWindowVisible(window); }
+using RynWiringTest = RynWindowTest;
 
 } // namespace
 

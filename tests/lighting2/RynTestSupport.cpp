@@ -1,5 +1,7 @@
 #include "RynTestSupport.h"
 
+#include <cstring>
+
 #include "kit2/IconTools.h"
 #include "lighting2_test_res.h"
 
@@ -46,6 +48,28 @@ std::vector<std::string> ZoneFrames(int state, int zone, int mode, uint8_t r, ui
     const int effect[4][3] = {{0, 0, 240}, {1, 1, 208}, {4, 16, 0}, {2, 0, 240}};
     return {F(11, {1, state}), F(4, {zone, r, g, b, 1}), F(9, {zone, 0xFF, 0xFF}),
             F(8, {zone, effect[mode][0], 7, 13, effect[mode][1], effect[mode][2]}), F(11, {0, 0})};
+}
+
+void RynWindowTest::TearDown()
+{
+    brv2::g_MainDialog = nullptr;
+    RynTest::TearDown();
+}
+
+void RynWindowTest::Probed(brv2::CBrenvaltoDlg& window, int kind, uint8_t variant, const std::vector<uint8_t>& block)
+{
+    window.LedControllerKind = kind;
+    window.RynVariant = variant;
+    memcpy(window.LedCStateBlock, block.data(), sizeof window.LedCStateBlock);
+}
+
+std::vector<std::string> RynWindowTest::FramesTo(int gpu)
+{
+    std::vector<lighttest::Transfer> all = Transfers(), to;
+    for (size_t i = mark; i < all.size(); ++i)
+        if (all[i].gpu == gpu)
+            to.push_back(all[i]);
+    return lighttest::FramesOf(to, 0);
 }
 
 Host::Host() : CDialog(IDD_RYN_HOST) {}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app2/BrenvaltoDlg.h"
 #include "lighting2/RynLedDlg.h"
 #include "tests/lighting/LightingTestSupport.h"
 #include "tests/support/DrivenDialog.h"
@@ -55,6 +56,20 @@ public:
 };
 
 using DrivenHost = wtest::Driven<Host>;
+
+// brenvalto2's main window in this test program, with what the lighting
+// probe would have found set by the test before a GPU switch (the probe
+// itself is not in the program yet).
+class RynWindowTest : public RynTest {
+protected:
+    void TearDown() override;
+    // The probe's findings for the card the next switch goes to.
+    static void Probed(brv2::CBrenvaltoDlg& window, int kind, uint8_t variant, const std::vector<uint8_t>& block);
+    // The frames since the mark that went to the scenario's GPU gpu.
+    std::vector<std::string> FramesTo(int gpu);
+};
+
+inline bool Visible(HWND window) { return window && IsWindowVisible(window); }
 
 // A left click on a control of a window, as the mouse gives it, and on
 // one of the page's buttons.
