@@ -1,10 +1,11 @@
 #include "app2/BrenvaltoDlg.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app2/MsgDlg.h"
+#include "app2/SideDialog.h"
 #include "gdi/GdiHelpers.h"
+#include "gpu/GpuInfo.h"
 #include "gpu/ProfileFile.h"
 #include "res2/brenvalto2_ids.h"
 #include "res2/pictures2_ids.h"
@@ -244,23 +245,7 @@ void CBrenvaltoDlg::UpdateTemperatureGauge()
 
 void CBrenvaltoDlg::ReadFanPercent()
 {
-    if (!FanTachRead) {
-        FanPercent = Device.GetFanLevel();
-        return;
-    }
-    // The cooler's tachometer against its maximum, in a version-4 record
-    // only; a reading below 300 counts as a stopped fan.
-    FanPercent = 0;
-    if (Device.GetCoolerSettings(Device.CoolerSettings, -1) != 0)
-        return;
-    nv::NvU32 version = 0;
-    memcpy(&version, Device.CoolerSettings, sizeof version);
-    if (version != nv::kCoolerSettingsVer4)
-        return;
-    nv::NvCoolerV4Tail tail;
-    memcpy(&tail, Device.CoolerSettings + 8 + sizeof(nv::NvCoolerHead), sizeof tail);
-    if (tail.tachReading >= 300 && tail.tachPresent == 1 && tail.tachMaximum > 0)
-        FanPercent = static_cast<int>(int64_t(tail.tachReading) * 100 / tail.tachMaximum);
+    FanPercent = FanTachRead ? TachometerPercent(Device) : Device.GetFanLevel();
 }
 
 BOOL CBrenvaltoDlg::PreTranslateMessage(MSG* msg)
@@ -308,13 +293,13 @@ CWnd* CBrenvaltoDlg::PageWindow(int index) const
     return index >= 0 && index < kPageCount ? m_pages[index].get() : nullptr;
 }
 
-void CBrenvaltoDlg::AdoptSideDialog(int id, CWnd* dialog)
+void CBrenvaltoDlg::AdoptSideDialog(int id, CSideDialog* dialog)
 {
     if (id > kNoSideDialog && id < kSideDialogCount)
         m_sideDialogs[id].reset(dialog);
 }
 
-CWnd* CBrenvaltoDlg::SideDialogWindow(int id) const
+CSideDialog* CBrenvaltoDlg::SideDialogWindow(int id) const
 {
     return id > kNoSideDialog && id < kSideDialogCount ? m_sideDialogs[id].get() : nullptr;
 }

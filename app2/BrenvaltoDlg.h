@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app2/Meter.h"
-#include "app3/FanTable.h"
 #include "framework/Framework.h"
 #include "gdi/FanCurvePoint.h"
 #include "gdi/TrayIcon.h"
+#include "gpu/FanTable.h"
 #include "gpu/NvGpuDevice.h"
 #include "kit2/BitmapSlider.h"
 #include "kit2/ButtonST.h"
@@ -39,6 +39,7 @@ class CMonitorDlg;
 class CInfoDlg;
 class CFanAdvanceDlg;
 class CRynAdvanceDlg;
+class CSideDialog;
 
 // The pages in the panel rectangle, as AdoptPage numbers them.
 enum PageIndex { kTuningPage = 0, kLedPage = 1, kRynLedPage = 2, kFanVoltPage = 3, kPageCount = 4 };
@@ -94,6 +95,17 @@ public:
     void FollowFanSlider();
     // The GPU switch: the manual fan's level of the new GPU.
     void RefreshManualFan();
+    // Copies the ten points into the window's curve and builds the table
+    // from those that are valid and lie in the grid; with save 1 the curve
+    // is written too. The table starts without a segment.
+    void BuildFanTable(const FanCurvePoint* points, int save);
+    // Writes "CoustomFanSpeed": the mode; kind 1 also FanPercent as the
+    // speed, kind 2 the curve.
+    void SaveFanSettings(int kind);
+    void SetFanLabel(const CString& text);
+    // A profile's fan (mode, manual speed, curve) into the window and into
+    // effect with the mode pictures; the fan-curve window's editor follows.
+    void ApplyFanSettings(int mode, int speed, const FanCurvePoint* points);
 
     // --- Steps of the pages and side dialogs.
     void ProbeLightingController();
@@ -101,8 +113,24 @@ public:
     void CreateLedPage();
     void CreateRynLedPage();
     void CreateFanVoltPage();
-    // The side dialogs receive what they need before they exist.
+    // The side dialogs receive what they need before they exist: each
+    // one's Prepare...Dialog makes its object and hands it its values, then
+    // every one made gets the opacity settings.
     void PrepareSideDialogs();
+    void PrepareMonitorDialog();
+    void PrepareSettingDialog();
+    void PrepareBiosDialog();
+    void PrepareHelpDialog();
+    void PrepareInfoDialog();
+    void PrepareFanAdvanceDialog();
+    void PrepareRynAdvanceDialog();
+    // Side dialog id docked against the window's left edge and shown, its
+    // window made (hidden, owned by this window) the first time; another
+    // docked one is closed first, the docked one itself only activated.
+    void OpenSideDialog(int id);
+    // Side dialog id's window, made hidden when it has none; false when
+    // there is no such dialog or its window cannot be made.
+    bool CreateSideDialogWindow(int id);
     void ApplyStartupOverclock();
     void RestoreLedFromConfig();
     // CLedDlg::SendAll: the LED page sends LedSettings (its zone switches
@@ -117,10 +145,6 @@ public:
     void RefreshFanVoltPage();
     void RefreshInfoPage();
     void CloseSideDialog();
-    // Side dialog id, created hidden already, opened by the side-dialog rule.
-    void OpenSideDialog(int id);
-    // The close contract: when side dialog id is the docked one, none is.
-    void ReleaseSideDialog(int id);
     // The GPU switch: the monitor page takes the new card, when it exists.
     void RefreshMonitorPage();
     // The custom-colour window, as the framed-controller page reaches it
@@ -141,7 +165,7 @@ public:
 
     // --- Button pictures.
     void InitButtonIcons();
-    // The buttons of FanMode 0, 1 and 2; another FanMode changes nothing.
+    // The buttons of FanMode 0, 1 and 2 lit; another FanMode lights none.
     void UpdateFanModeIcons();
     // index 0..2 highlighted, any other: none.
     void UpdateProfileIcons(int index);
@@ -157,8 +181,8 @@ public:
     // the code that creates them.
     void AdoptPage(int index, CWnd* page);
     CWnd* PageWindow(int index) const;
-    void AdoptSideDialog(int id, CWnd* dialog);
-    CWnd* SideDialogWindow(int id) const;
+    void AdoptSideDialog(int id, CSideDialog* dialog);
+    CSideDialog* SideDialogWindow(int id) const;
 
     // --- State that other parts of the program read or set.
     CString ProgramFolder;
@@ -261,6 +285,7 @@ protected:
     void OnTimer(UINT_PTR id) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnMove(int x, int y) override;
+    void OnDestroy() override;
 
 private:
     // Buttons of the window.
@@ -292,6 +317,13 @@ private:
     // The minimise button first closes the side dialogs it hides with the
     // window.
     void CloseSideDialogsForMinimize();
+    // The dock point from the window's place; a docked dialog there.
+    void UpdateDockPoint();
+    void MoveToDock(CWnd* dialog) const;
+    // The GPU whose fan the curve holds at a level, when the curve no longer
+    // follows it (another GPU is chosen, the window ends), goes back to the
+    // driver.
+    void ReleaseCurveFan();
     LRESULT OnQueryDragIcon(WPARAM, LPARAM);
 
     void MapButtons();
@@ -315,7 +347,9 @@ private:
     // The file's sections and keys when the first run began.
     std::vector<std::u16string> m_fileKeys;
     std::unique_ptr<CWnd> m_pages[kPageCount];
-    std::unique_ptr<CWnd> m_sideDialogs[kSideDialogCount];
+    std::unique_ptr<CSideDialog> m_sideDialogs[kSideDialogCount];
+    // The GPU (device numbering) whose fan the curve last set, -1 for none.
+    int m_curveGpu = -1;
 };
 
 }  // namespace brv2

@@ -45,8 +45,7 @@ void CBrenvaltoDlg::InitButtonIcons()
 
 void CBrenvaltoDlg::UpdateFanModeIcons()
 {
-    if (FanMode < 0 || FanMode > 2)
-        return;
+    // Another mode (a key the file lacks) lights none of the three.
     struct Row {
         CButtonST* button;
         const char16_t* plain;

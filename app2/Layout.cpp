@@ -108,6 +108,7 @@ void CBrenvaltoDlg::OnGpu(int index)
 
 void CBrenvaltoDlg::SelectGpu()
 {
+    ReleaseCurveFan();
     UpdateGpuIcons(CurrentGpu);
     RefreshInfoPage();
     ReadGpuName();

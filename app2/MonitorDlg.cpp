@@ -79,7 +79,7 @@ int Mhz(int32_t khz) { return int(uint32_t(khz) / 1000u); }
 
 }  // namespace
 
-CMonitorDlg::CMonitorDlg() : CBkDialogST(IDD2_MONITOR)
+CMonitorDlg::CMonitorDlg(CBrenvaltoDlg* mainWindow) : CSideDialog(IDD2_MONITOR, kMonitorSide, mainWindow), MainWindow(mainWindow)
 {
     Readings[CoreVoltage].Maximum = 1600;
     Readings[Temperature].Maximum = 120;
@@ -104,10 +104,9 @@ void CMonitorDlg::DoDataExchange(CDataExchange* dx)
 
 BOOL CMonitorDlg::OnInitDialog()
 {
-    CBkDialogST::OnInitDialog();
+    CSideDialog::OnInitDialog();
     ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (Transparence) ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
 
     char16_t folder[MAX_PATH] = {};
     GetWindowModuleDir(m_hWnd, folder);
@@ -281,8 +280,7 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
 
 void CMonitorDlg::OnClose()
 {
-    if (MainWindow) MainWindow->ReleaseSideDialog(kMonitorSide);
-    OnCancel();
+    CloseAsSideDialog();
 }
 
 }  // namespace brv2

@@ -8,13 +8,14 @@
 #include "app2/Plot.h"
 #include "kit2/ButtonST.h"
 #include "kit2/Label.h"
+#include "app2/SideDialog.h"
 #include <string>
 
 namespace brv2 {
 
 class CBrenvaltoDlg;
 
-class CMonitorDlg : public CBkDialogST {
+class CMonitorDlg : public CSideDialog {
 public:
     enum Chart { EngineClock, MemoryClock, CoreVoltage, Temperature, GpuLoad, MemoryLoad, kCharts };
     static constexpr UINT_PTR kPollTimer = 1;
@@ -24,7 +25,7 @@ public:
     static constexpr int kPercentCeiling = 1000;
 
     // No window yet: the main window creates it on first use.
-    CMonitorDlg();
+    explicit CMonitorDlg(CBrenvaltoDlg* mainWindow = nullptr);
 
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
@@ -64,9 +65,6 @@ public:
     int MemoryMultiplier = 1;
     // 1 when the card's voltage is handled in percent: no voltage chart.
     int PercentVoltage = 0;
-    int Transparence = 0;
-    int TransPercent = 0;
-
     static const char16_t* const kSeriesNames[kCharts];
     static const char16_t* const kTitles[kCharts];
     static const int kPlotIds[kCharts];

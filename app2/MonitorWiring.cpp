@@ -8,21 +8,23 @@
 
 namespace brv2 {
 
-void CBrenvaltoDlg::OnShowMonitor()
+void CBrenvaltoDlg::PrepareMonitorDialog()
 {
     if (!MonitorDlg) {
-        MonitorDlg = new CMonitorDlg;
+        MonitorDlg = new CMonitorDlg(this);
         AdoptSideDialog(kMonitorSide, MonitorDlg);
     }
+    MonitorDlg->Device = &Device;
+}
+
+void CBrenvaltoDlg::OnShowMonitor()
+{
+    PrepareMonitorDialog();
     if (!MonitorDlg->m_hWnd) {
-        MonitorDlg->MainWindow = this;
-        MonitorDlg->Device = &Device;
+        // The card's values when the window is first made; a GPU switch
+        // hands it the next card's.
         MonitorDlg->MemoryMultiplier = MemClockFactor;
         MonitorDlg->PercentVoltage = VoltagePercent;
-        MonitorDlg->Transparence = Transparence;
-        MonitorDlg->TransPercent = TransPercent;
-        // Hidden, owned by the main window.
-        if (!MonitorDlg->Create(IDD2_MONITOR, this)) return;
     }
     OpenSideDialog(kMonitorSide);
 }

@@ -28,7 +28,7 @@ COLORREF Rgb(const RgbColour& c) { return RGB(c.Red, c.Green, c.Blue); }
 } // namespace
 
 CRynAdvanceDlg::CRynAdvanceDlg(CBrenvaltoDlg* mainWindow)
-    : CBkDialogST(IDD_RYNADV, mainWindow), m_main(mainWindow)
+    : CSideDialog(IDD_RYNADV, kRynAdvanceSide, mainWindow)
 {
     HsvFromRgb();
     MapCommand(IDC_RA_CLOSE, BN_CLICKED, [this] { OnClose(); });
@@ -55,10 +55,8 @@ void CRynAdvanceDlg::DoDataExchange(CDataExchange* dx)
 
 BOOL CRynAdvanceDlg::OnInitDialog()
 {
-    CBkDialogST::OnInitDialog();
+    CSideDialog::OnInitDialog();
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (Transparence && TransPercent <= 9)
-        SetWindowTransparency(TransPercent * 10 + 10, m_hWnd);
     char16_t folder[MAX_PATH] = {};
     GetWindowModuleDir(m_hWnd, folder);
     ResourceFolder = std::u16string(folder) + u"\\Resources\\";
@@ -315,12 +313,8 @@ void CRynAdvanceDlg::OnApply()
 
 void CRynAdvanceDlg::OnClose()
 {
-    if (m_main && m_main->SideDialogId == kRynAdvanceSide) {
-        m_main->SideDialogId = kNoSideDialog;
-        m_main->SideDocked = 0;
-    }
     WheelMarker = {};
-    CBkDialogST::OnCancel();
+    CloseAsSideDialog();
 }
 
 }  // namespace brv2

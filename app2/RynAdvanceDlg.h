@@ -10,13 +10,14 @@
 #include "framework/Framework.h"
 #include "gdi/PrettifyEdit.h"
 #include "kit2/ButtonST.h"
+#include "app2/SideDialog.h"
 
 namespace brv2 {
 
 class CBrenvaltoDlg;
 class CRynLedDlg;
 
-class CRynAdvanceDlg : public CBkDialogST {
+class CRynAdvanceDlg : public CSideDialog {
 public:
     static constexpr int kWidth = 350;
     static constexpr int kHeight = 445;
@@ -39,16 +40,14 @@ public:
 
     // The main window's page, set at its initialisation.
     CRynLedDlg* OwnerPage = nullptr;
-    // The opacity the main window had at start.
-    int Transparence = 0;
-    int TransPercent = 0;
-
     // The zone the window was opened for, and its colour: the fields, the
     // bar and the preview show it, and the page's record takes it.
     void SetTarget(int state, int zone, uint8_t red, uint8_t green, uint8_t blue);
     // Close and Cancel, and the page closing the window: no longer docked,
     // no wheel marker, hidden. Colours already given to the page stay.
     void OnClose() override;
+    void CloseDocked() override { OnClose(); }
+    void CloseForMinimize() override { OnClose(); }
 
     int TargetState = 0, TargetZone = 0;
     int Hue = 0, Saturation = 0, Value = 255;
@@ -89,7 +88,6 @@ private:
     void PlaceMarkers();
     int BarMarkerY() const;
 
-    CBrenvaltoDlg* m_main;
     int m_barMarkerY = -1;  // where the bar markers are drawn, -1 none
 };
 

@@ -10,13 +10,6 @@
 
 namespace brv2 {
 
-namespace {
-
-// The dock point lies this far below the main window's top edge.
-constexpr int kDockDrop = 59;
-
-} // namespace
-
 void CBrenvaltoDlg::CreateRynLedPage()
 {
     auto* page = new CRynLedDlg(this);
@@ -70,34 +63,21 @@ void CBrenvaltoDlg::RefreshFanVoltPage()
 
 // ---- the custom-colour window
 
-void CBrenvaltoDlg::ShowRynAdvanceDlg()
+void CBrenvaltoDlg::PrepareRynAdvanceDialog()
 {
     if (!RynAdvanceDlg) {
-        auto* dialog = new CRynAdvanceDlg(this);
-        AdoptSideDialog(kRynAdvanceSide, dialog);
-        RynAdvanceDlg = dialog;
-        dialog->OwnerPage = RynLedDlg;
-        dialog->Transparence = Transparence;
-        dialog->TransPercent = TransPercent;
+        RynAdvanceDlg = new CRynAdvanceDlg(this);
+        AdoptSideDialog(kRynAdvanceSide, RynAdvanceDlg);
     }
+    RynAdvanceDlg->OwnerPage = RynLedDlg;
+}
+
+void CBrenvaltoDlg::ShowRynAdvanceDlg()
+{
+    PrepareRynAdvanceDialog();
     if (!RynAdvanceDlg->Create())
         return;
-    if (SideDocked) {
-        if (SideDialogId == kRynAdvanceSide) {
-            ::SetActiveWindow(RynAdvanceDlg->m_hWnd);
-            return;
-        }
-        CloseSideDialog();
-    }
-    RECT main = {}, own = {};
-    GetWindowRect(&main);
-    DockPoint = POINT{main.left, main.top + kDockDrop};
-    RynAdvanceDlg->GetWindowRect(&own);
-    RynAdvanceDlg->SetWindowPos(nullptr, DockPoint.x - (own.right - own.left), DockPoint.y, 0, 0,
-                                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SideDocked = 1;
-    SideDialogId = kRynAdvanceSide;
-    RynAdvanceDlg->ShowWindow(SW_SHOW);
+    OpenSideDialog(kRynAdvanceSide);
 }
 
 void CBrenvaltoDlg::SetRynAdvanceTarget(int state, int zone, uint8_t red, uint8_t green, uint8_t blue)

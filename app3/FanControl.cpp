@@ -6,6 +6,7 @@
 
 #include "app3/BrenvaltoDlg.h"
 #include "app3/SettingsStore.h"
+#include "gpu/GpuInfo.h"
 #include "gpu/ProfileFile.h"
 #include "nvapi/NvApi.h"
 #include "nvapi/NvApiRecords.h"
@@ -28,16 +29,6 @@ int WriteFanKey(ProfileFile& store, const std::u16string& section, const std::u1
     entry.SetKey(key);
     entry.Number = value;
     return store.WriteEntryDecimal(entry);
-}
-
-// The driver's automatic control back at the cooler's present level.
-void CoolerToDriver(NvGpuDevice& device, int gpu)
-{
-    if (device.GetCoolerSettings(device.CoolerSettings, gpu) != 0)
-        return;
-    const auto* cooler =
-        reinterpret_cast<const nv::NvCoolerHead*>(device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers));
-    device.SetCoolerLevel(nv::kCoolerPolicyAuto, static_cast<int>(cooler->currentLevel), gpu);
 }
 
 // The frame points of a point curve around the three the driver holds.
@@ -147,7 +138,7 @@ void CBrenvaltoDlg::ApplyFanMode(int refreshButtons, int gpu)
     switch (FanMode) {
     case 0:
         if (FanInterface == 0) {
-            CoolerToDriver(Device, gpu);
+            ReturnCoolersToDriver(Device, gpu);
         } else {
             Device.SetFanFlag(0, 1);
             Device.SetFanFlag(1, 1);
@@ -408,7 +399,7 @@ void CBrenvaltoDlg::ApplyOtherGpuFans(int gpu)
     int twoFans = 0;
     if (FanInterfaceOf(gpu, &twoFans) == 0) {
         if (stored.Fan1Mode == 0)
-            CoolerToDriver(Device, gpu);
+            ReturnCoolersToDriver(Device, gpu);
         else if (stored.Fan1Mode == 1)
             Device.SetCoolerLevel(nv::kCoolerPolicyManual, FanLevelWithin(stored.Fan1Speed), gpu);
         return;
@@ -593,17 +584,7 @@ void CBrenvaltoDlg::RunFanTimerCoolerLevels()
         if (level >= 0)
             Device.SetCoolerLevel(nv::kCoolerPolicyManual, level, -1);
     }
-    if (FanTachRead) {
-        Fan1Percent = 0;
-        if (Device.GetCoolerSettings(Device.CoolerSettings, -1) == 0) {
-            nv::NvCoolerV4Tail tail;
-            memcpy(&tail, Device.CoolerSettings + 8 + sizeof(nv::NvCoolerHead), sizeof tail);
-            if (tail.tachReading >= 300 && tail.tachPresent == 1 && tail.tachMaximum > 0)
-                Fan1Percent = static_cast<int>(int64_t(tail.tachReading) * 100 / tail.tachMaximum);
-        }
-    } else {
-        Fan1Percent = Device.GetFanLevel();
-    }
+    Fan1Percent = FanTachRead ? TachometerPercent(Device) : Device.GetFanLevel();
     if (FanMode == 0 || FanMode == 2)
         FanSlider.SetValue(Fan1Percent, 1);
 }

@@ -1,6 +1,7 @@
 // The fan settings the main window keeps per GPU.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "gdi/FanCurvePoint.h"
 #include "gpu/DriverRanges.h"

@@ -47,6 +47,12 @@ constexpr uint8_t BoostPercentWithin(int64_t percent)
     return static_cast<uint8_t>(WithinRange(percent, 0, kMaxVoltageBoost));
 }
 constexpr int FanLevelWithin(int64_t percent) { return WithinInt32(WithinRange(percent, 0, kMaxFanLevel)); }
+// A cooler level within the limits the card reports for the cooler, and
+// within 0..100 whatever those are.
+constexpr int CoolerLevelWithin(int64_t percent, int64_t minimum, int64_t maximum)
+{
+    return FanLevelWithin(WithinRange(percent, minimum, maximum));
+}
 constexpr int FanModeWithin(int64_t mode) { return mode >= 0 && mode <= 2 ? static_cast<int>(mode) : 0; }
 constexpr int CurveRowWithin(int64_t row) { return WithinInt32(WithinRange(row, 0, kMaxCurveRow)); }
 constexpr int CurveColumnWithin(int64_t column) { return WithinInt32(WithinRange(column, 0, kMaxCurveColumn)); }

@@ -140,3 +140,28 @@ GpuLoads ReadGpuLoads(NvGpuDevice& device)
     }
     return loads;
 }
+
+int TachometerPercent(NvGpuDevice& device)
+{
+    if (device.GetCoolerSettings(device.CoolerSettings, -1) != 0)
+        return 0;
+    nv::NvU32 version = 0;
+    memcpy(&version, device.CoolerSettings, sizeof version);
+    if (version != nv::kCoolerSettingsVer4)
+        return 0;
+    nv::NvCoolerV4Tail tail;
+    memcpy(&tail, device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers) + sizeof(nv::NvCoolerHead),
+           sizeof tail);
+    if (tail.tachReading < 300 || tail.tachPresent != 1 || tail.tachMaximum == 0)
+        return 0;
+    return static_cast<int>(int64_t{tail.tachReading} * 100 / tail.tachMaximum);
+}
+
+void ReturnCoolersToDriver(NvGpuDevice& device, int gpu)
+{
+    if (device.GetCoolerSettings(device.CoolerSettings, gpu) != 0)
+        return;
+    nv::NvCoolerHead cooler;
+    memcpy(&cooler, device.CoolerSettings + offsetof(nv::NvCoolerSettingsV4, coolers), sizeof cooler);
+    device.SetCoolerLevel(nv::kCoolerPolicyAuto, static_cast<int>(cooler.currentLevel), gpu);
+}

@@ -56,3 +56,13 @@ struct GpuLoads {
     int Memory = 0;
 };
 GpuLoads ReadGpuLoads(NvGpuDevice& device);
+// The current GPU's fan in percent from cooler 0's tachometer against its
+// maximum, read from a version-4 cooler record: 0 when the record cannot be
+// read or is of another version, when there is no tachometer or no
+// maximum, and for a reading below 300 (a stopped fan).
+int TachometerPercent(NvGpuDevice& device);
+
+// GPU gpu's coolers back under the driver's automatic control, at cooler
+// 0's present level; nothing is sent when its cooler settings cannot be
+// read. The device's CoolerSettings hold the record read.
+void ReturnCoolersToDriver(NvGpuDevice& device, int gpu);

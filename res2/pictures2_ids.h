@@ -41,6 +41,8 @@
 // The fan-stop page's slider channel; the custom-colour window's fields.
 #define IDB2_FANVOLT_CHANNEL 301
 #define IDB2_COLOUR_FIELD 299
+// The fan-curve editor's grid: 291 x 291 pixels, cells of 29 x 29.
+#define IDB2_FAN_GRID 291
 
 // Gauges: a background, then the needle and bar overlays, whose pixels of
 // the key colour let what lies below show.

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "res2/advance2_ids.h"
+#include "res2/pictures2_ids.h"
 #include "tests/support/Gtest.h"
 
 namespace app2test {
@@ -207,6 +208,84 @@ std::vector<std::string> SectionLines(const std::string& file, const std::string
             lines.push_back(line);
     }
     return lines;
+}
+
+std::string FanSection2(int mode, int speed, const std::string& pointLines)
+{
+    std::string text = "[CoustomFanSpeed]\r\n";
+    if (mode >= 0)
+        text += "FanMode=" + std::to_string(mode) + "\r\n";
+    if (speed >= 0)
+        text += "FanSpeed=" + std::to_string(speed) + "\r\n";
+    for (int d = 0; d < 10; ++d)
+        for (const char* axis : {"X", "Y"}) {
+            const std::string key = std::string("FanSpeed") + axis + std::to_string(d) + "=";
+            const size_t given = ("\n" + pointLines).find("\n" + key);
+            if (given != std::string::npos)
+                text += pointLines.substr(given, pointLines.find('\n', given) + 1 - given);
+            else
+                text += key + std::to_string(*axis == 'X' ? d + 1 : 9 - d) + "\r\n";
+        }
+    return text;
+}
+
+int WindowAlpha(HWND window)
+{
+    BYTE alpha = 255;
+    DWORD flags = 0;
+    if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) ||
+        !GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA))
+        return 255;
+    return alpha;
+}
+
+bool ButtonShowsIcon(const AppUnderTest& app, HWND main, int id, const std::u16string& iconFile)
+{
+    HWND button = GetDlgItem(main, id);
+    const Pixels background = ResourceBitmap(IDB2_MAIN_BG);
+    HICON icon = HICON(LoadImageW(nullptr, (app.Folder() + u"\\Resources\\" + iconFile).c_str(), IMAGE_ICON, 0, 0,
+                                  LR_LOADFROMFILE));
+    if (!button || !icon || background.data.empty())
+        return false;
+    RECT r;
+    GetWindowRect(button, &r);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    // The background under the button, the icon centred over it.
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (r.left + x < background.width && r.top + y < background.height)
+                SetPixel(memory, x, y, background.At(r.left + x, r.top + y));
+    ICONINFO info = {};
+    BITMAP mask = {};
+    GetIconInfo(icon, &info);
+    GetObjectW(info.hbmMask, sizeof mask, &mask);
+    const int iw = mask.bmWidth, ih = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+    DrawIconEx(memory, (w - iw) / 2, (h - ih) / 2, icon, iw, ih, 0, nullptr, DI_NORMAL);
+    SelectObject(memory, old);
+    const Pixels expected = Read(memory, bitmap, w, h);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    DestroyIcon(icon);
+    return apptest::WaitFor(
+        [&] {
+            const Pixels shown = Capture(button);
+            if (shown.width != expected.width || shown.height != expected.height)
+                return false;
+            for (size_t i = 0; i < shown.data.size(); ++i)
+                if (!Near(shown.data[i], expected.data[i]))
+                    return false;
+            return true;
+        },
+        3000);
 }
 
 bool GaugeShows(HWND gauge, unsigned background, unsigned first, unsigned second, unsigned timeoutMs)

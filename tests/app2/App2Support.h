@@ -61,4 +61,17 @@ Pixels Capture(HWND window);
 // since the program draws its gauges only on its timer ticks.
 bool GaugeShows(HWND gauge, unsigned background, unsigned first, unsigned second, unsigned timeoutMs = 5000);
 
+// Section "CoustomFanSpeed": the mode and speed (each left out when
+// negative) and the curve's columns and rows, point d at column d + 1 and
+// row 9 - d unless the lines after give it otherwise ("FanSpeedY4=2\r\n").
+std::string FanSection2(int mode, int speed, const std::string& pointLines = std::string());
+
+// 255 for an opaque window, else its layered alpha.
+int WindowAlpha(HWND window);
+
+// True when control id of the main window shows the icon file of the
+// installation's Resources folder (drawn as the icon button draws it,
+// centred over the main window's background).
+bool ButtonShowsIcon(const AppUnderTest& app, HWND main, int id, const std::u16string& iconFile);
+
 } // namespace app2test

@@ -44,3 +44,47 @@ TEST_F(DeviceTest, GpuInfoOfAnIndexWithoutAGpuAsksTheCardNothing)
     EXPECT_EQ("  ", Narrow(info.Memory));
     EXPECT_EQ("", Narrow(info.VendorId));
 }
+
+TEST_F(DeviceTest, TachometerPercentOfAVersion4RecordOnly)
+{
+    // Cooler 0 reports level 70 throughout: none of the cases may show it.
+    struct Case {
+        const char* keys;
+        int percent;
+    };
+    const Case cases[] = {
+        {"cooler.tach = 1\ncooler.tach.max = 3000\ncooler.tach.reading = 1500", 50},
+        {"cooler.tach = 1\ncooler.tach.max = 3000\ncooler.tach.reading = 300", 10},
+        {"cooler.tach = 1\ncooler.tach.max = 3000\ncooler.tach.reading = 299", 0},
+        {"cooler.tach = 1\ncooler.tach.max = 0\ncooler.tach.reading = 1500", 0},
+        {"cooler.tach = 0\ncooler.tach.max = 3000\ncooler.tach.reading = 1500", 0},
+        {"cooler.tach = 1\ncooler.tach.max = 3000\ncooler.tach.reading = 1500\n"
+         "refuse.NvPriv_GPU_GetCoolerSettings = 4",
+         0},
+        {"cooler.tach = 1\ncooler.tach.max = 3000\ncooler.tach.reading = 1500\n"
+         "status.NvPriv_GPU_GetCoolerSettings = -1",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Load(OneGpu(std::string("cooler.level = 70\n") + c.keys));
+        NvGpuDevice device(NvGpuDevice::kEdition2);
+        ASSERT_EQ(0, device.Initialize());
+        EXPECT_EQ(c.percent, TachometerPercent(device));
+    }
+}
+
+TEST_F(DeviceTest, CoolersGoBackToTheDriverAtTheirLevelOrNotAtAll)
+{
+    Load("[gpu]\nstatus.NvPriv_GPU_GetCoolerSettings = -1\n[gpu]\ncooler.level = 45\n");
+    NvGpuDevice device(NvGpuDevice::kEdition2);
+    ASSERT_EQ(0, device.Initialize());
+    ReturnCoolersToDriver(device, 0);
+    auto sets = Journal("NvAPI_GPU_SetCoolerLevels");
+    ASSERT_EQ(1u, sets.size());
+    EXPECT_EQ(1, sets[0]["gpu"].number);
+    EXPECT_EQ(32, sets[0]["policy"].number);
+    EXPECT_EQ(45, sets[0]["level"].number);
+    ReturnCoolersToDriver(device, 1);
+    EXPECT_EQ(1u, Journal("NvAPI_GPU_SetCoolerLevels").size()) << "an unread cooler is sent nothing";
+}

@@ -269,9 +269,10 @@ TEST_F(RynSideTest, ColourWindowKeepsAnEmptiedFieldAndClosesOnAGpuSwitch)
     HWND dlg = nullptr;
     window.Then([&] { ToFramedCard(window, ThreeZoneBlock()); });
     window.Then([&] {
-        // The window takes the opacity the main window started with.
-        window.Transparence = 1;
-        window.TransPercent = 5;
+        // The window keeps the opacity the main window hands its side
+        // dialogs, and applies it when its window is made.
+        ASSERT_NE(nullptr, window.RynAdvanceDlg);
+        window.RynAdvanceDlg->TakeOpacity(1, 5);
         Click(*window.RynLedDlg, B::Custom);
     });
     window.Then([&] {
