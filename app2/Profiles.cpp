@@ -88,18 +88,15 @@ void CBrenvaltoDlg::OnLoadProfile()
     // its ranges; the fan's through the fan apply.
     AdvanceDlg->TakeValues({record.Number[CoreOffset], record.Number[MemOffset], record.Number[TempTarget],
                             record.Number[Power], record.Number[OverVolt], record.Number[DisplayClock]});
-    FanSpeed = FanLevelWithin(record.Number[ProfileSlot2::FanSpeed]);
-    FanMode = FanModeWithin(record.Number[ProfileSlot2::FanMode]);
-    for (int d = 0; d < kFanCurvePointCount; ++d) {
-        FanCurvePoints[d].Column = CurveColumnWithin(record.Number[FanSpeedX(d)]);
-        FanCurvePoints[d].Row = CurveRowWithin(record.Number[FanSpeedY(d)]);
-        FanCurvePoints[d].Valid = 1;
-    }
+    FanCurvePoint points[kFanCurvePointCount];
+    for (int d = 0; d < kFanCurvePointCount; ++d)
+        points[d] = {CurveRowWithin(record.Number[FanSpeedY(d)]), CurveColumnWithin(record.Number[FanSpeedX(d)]), 1};
     for (int i = 0; i < 6; ++i)
         LedSettings[i] = record.Number[kLedSlots[i]];
     // The fan and the lighting change whatever the answer to the tuning
     // question.
-    ApplyFanMode(1);
+    ApplyFanSettings(FanModeWithin(record.Number[ProfileSlot2::FanMode]),
+                     FanLevelWithin(record.Number[ProfileSlot2::FanSpeed]), points);
     AdvanceDlg->OnApply();
     // Only a card whose simple lighting controller was found is sent its
     // commands.

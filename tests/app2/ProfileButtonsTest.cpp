@@ -15,9 +15,10 @@ namespace {
 constexpr char16_t kSaveQuestion[] = u"Adjusting GPU settings may cause system instability. Continue?";
 constexpr char16_t kNoPower[] = u"Power target can not be 0!";
 
-// A profile section with the six tuned values; the fan and lighting keys
-// of the first-run profiles.
-std::string Profile(const std::string& section, int core, int mem, int temp, int display, int volt, int power)
+// A profile section with the six tuned values and the fan's mode and speed;
+// the curve and lighting keys of the first-run profiles.
+std::string Profile(const std::string& section, int core, int mem, int temp, int display, int volt, int power,
+                    int fanMode = 0, int fanSpeed = 0)
 {
     std::string text = "[" + section + "]\r\n";
     auto key = [&](const std::string& name, int value) { text += name + "=" + std::to_string(value) + "\r\n"; };
@@ -27,8 +28,8 @@ std::string Profile(const std::string& section, int core, int mem, int temp, int
     key("DisplayClock", display);
     key("OverVolt", volt);
     key("Power", power);
-    key("FanSpeed", 0);
-    key("FanMode", 0);
+    key("FanSpeed", fanSpeed);
+    key("FanMode", fanMode);
     for (int d = 0; d < 10; ++d) {
         key("FanSpeedX" + std::to_string(d), d + 1);
         key("FanSpeedY" + std::to_string(d), 9 - d);
@@ -120,15 +121,21 @@ TEST_F(ProfileButtons2, LoadOfAProfileNeverSavedIsRefused)
 
 TEST_F(ProfileButtons2, LoadSendsOnlyAfterTheQuestionAndWithinTheCardsRanges)
 {
-    // Beyond every range of the card: 5000 MHz, 1200 mV, 200 %.
-    StartOnPstateCard(Profile("Profile3", 5000, 400, 70, 0, 1200, 200));
+    // Beyond every range of the card: 5000 MHz, 1200 mV, 200 %; the fan
+    // manual at 40 %.
+    StartOnPstateCard(Profile("Profile3", 5000, 400, 70, 0, 1200, 200, 1, 40));
     Click(main, IDC2_PROFILE3);
 
+    // No to the tuning question: the fan takes the profile all the same.
     size_t before = JournalSize(app);
     Click(main, IDC2_PROFILE_LOAD);
     Answer(app, kApplyQuestion2, app.MessageNoId());
     Pump(1000);
     EXPECT_TRUE(TuningSets(app, before).empty());
+    const auto fan = Calls(app, "NvAPI_GPU_SetCoolerLevels", before);
+    ASSERT_FALSE(fan.empty());
+    EXPECT_EQ("40", JournalField(fan[0], "level"));
+    EXPECT_TRUE(WaitText(main, IDC2_FAN_LABEL, u"40%"));
 
     // With the voltage unlocked the over-voltage goes too, no more than the
     // card's 100000 uV.
