@@ -21,7 +21,6 @@ void CBrenvaltoDlg::LedSendAll() {}
 // The side dialogs not in the program yet: none is made, so their buttons
 // open nothing.
 void CBrenvaltoDlg::PrepareSettingDialog() {}
-void CBrenvaltoDlg::PrepareBiosDialog() {}
 void CBrenvaltoDlg::PrepareHelpDialog() {}
 void CBrenvaltoDlg::PrepareInfoDialog() {}
 void CBrenvaltoDlg::RefreshInfoPage() {}

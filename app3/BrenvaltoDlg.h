@@ -23,6 +23,7 @@ constexpr UINT WM_TRAY_NOTIFY = kTrayCallbackMessage;
 
 class CAdvanceDlg;
 class CLedEDlg;
+struct RemoteMessage;
 class CFanAdvDlg;
 class CMoreSetDlg;
 class CLedADlg;
@@ -77,6 +78,28 @@ public:
     // A remote fan setting and a remote clock/limit set of GPU `gpu`.
     void SetFanValue(int gpu, int speed, int mode, int fan);
     void SetGpuValue(int gpu, int coreMHz, int voltage, int memMHz, int powerPercent, int thermal, int pixelClock);
+    // The remote lighting commands (RemoteLightingOps.cpp): gpu in the
+    // window's numbering, whose controller is of the command's kind; values
+    // already checked. The readers fill what they can read of a reply and
+    // leave the rest as it is; GetCorvela2Value is false without a whole
+    // state block, and each of its outputs may be null.
+    void GetCorvela1Value(int gpu, RemoteMessage& reply);
+    bool GetCorvela2Value(int gpu, RemoteMessage* reply, uint8_t* fanStop, uint8_t* lightingOn);
+    void GetCorvela3Value(int gpu, RemoteMessage& reply);
+    void GetCorvela4Value(int gpu, RemoteMessage& reply);
+    static void FillCorvela2Reply(const uint8_t* block, uint8_t variant, RemoteMessage& reply);
+    // Switch values as the phone counts them: 1 lit, 0 dark.
+    void SetCorvela1Value(int gpu, int mode, int logoColour, int armorColour, int level, int logoLit, int armorLit);
+    void SetCorvelaSwitch(int gpu, int logoLit, int armorLit);
+    void Corvela2OnOff(int gpu, bool on);
+    void SetCorvela2Value(int gpu, int state, int zone, int mode, int colourIndex, int level, bool on, uint32_t rgb);
+    void SetFanStopLight(int gpu, bool indicator);
+    // Generation D in two steps, 2000 ms apart: on or off (and the page for
+    // the shown GPU), then mode and colour.
+    void SetCorvela3Value(int gpu, bool on, int mode, uint32_t rgb);
+    void SendCorvela3Colour(int gpu, int mode, uint32_t rgb);
+    void SetCorvela4Value(int gpu, int on, int state, int zone, int effect, uint32_t rgb, int speed, int brightness,
+                          int direction, int colourIndex, int sync);
 
     // Profile k (0..2) marked as the chosen one on the three profile buttons.
     void ShowProfileSelection(int k);

@@ -477,7 +477,9 @@ void CBrenvaltoDlg::ShowFanTabs(int fan)
 void CBrenvaltoDlg::SetFanLabel(const std::u16string& text)
 {
     CWnd* label = m_hWnd ? GetDlgItem(IDC_FAN_LABEL) : nullptr;
-    if (!label)
+    // The fan timer shows the same percent again and again: only a new
+    // text costs a repaint.
+    if (!label || (FanSpeedLabel.GetText() == text && !text.empty()))
         return;
     // The label draws its own text; the window text keeps it readable from
     // outside.
@@ -639,9 +641,13 @@ void CBrenvaltoDlg::RunFanTimer()
         RunFanTimerCoolerLevels();
     else
         RunFanTimerFanCoolers();
+    // The gauge is drawn again only when its arc moves or a number on it
+    // changes.
+    const int shown[3] = {FanGauge.Fan1Value, FanGauge.Fan2Value, FanGauge.SelectedFan};
     FanGauge.SetValues(Fan1Percent, Fan2Percent, ShownFan);
-    FanGauge.StepAnimation();
-    if (FanGauge.m_hWnd)
+    const bool changed = shown[0] != FanGauge.Fan1Value || shown[1] != FanGauge.Fan2Value ||
+                         shown[2] != FanGauge.SelectedFan;
+    if ((FanGauge.StepAnimation() || changed) && FanGauge.m_hWnd)
         FanGauge.Invalidate();
     PreviousShownFan = ShownFan;
 }

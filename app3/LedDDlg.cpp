@@ -235,10 +235,16 @@ void CLedDDlg::SetStateFromRemote(uint32_t rgb, int on, int mode)
     ShowState();
 }
 
-void CLedDDlg::SendFromRemote(uint32_t rgb, int gpu, int on, int mode)
+void CLedDDlg::SendSwitchFromRemote(int gpu, bool on)
 {
     if (Device)
-        SendLedDFromRemote(m_bus, gpu, on != 0, mode, rgb);
+        SendLedDSwitchFromRemote(m_bus, gpu, on);
+}
+
+void CLedDDlg::SendColourFromRemote(int gpu, int mode, uint32_t rgb)
+{
+    if (Device)
+        SendLedDColourFromRemote(m_bus, gpu, mode, rgb);
 }
 
 // ---- controls

@@ -54,10 +54,11 @@ public:
 
     // The remote handlers (on this thread, under the main window's lock):
     // the page shows colour (0xRRGGBB), on and mode without sending; and
-    // the remote commands to GPU gpu (device numbering), not the page's card,
-    // with their 2000 ms pause.
+    // the two remote commands to GPU gpu (device numbering), not the page's
+    // card, which the remote handler sends 2000 ms apart.
     void SetStateFromRemote(uint32_t rgb, int on, int mode);
-    void SendFromRemote(uint32_t rgb, int gpu, int on, int mode);
+    void SendSwitchFromRemote(int gpu, bool on);
+    void SendColourFromRemote(int gpu, int mode, uint32_t rgb);
 
     // 0-6 for a preset colour, 7 for any other.
     int GetColourIndex() const;

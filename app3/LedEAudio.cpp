@@ -12,8 +12,14 @@ void CLedEDlg::OpenAudioMeter()
     // initialisation opens the meter.
     if (!m_hWnd)
         return;
-    if (!audio::OpenMeter())
+    if (!audio::OpenMeter()) {
         SetTimer(kAudioRetryTimer, 8000);
+        return;
+    }
+    if (AudioFeedWaiting) {
+        AudioFeedWaiting = false;
+        SetTimer(kAudioTimer, 10);
+    }
 }
 
 bool CLedEDlg::ReadAudioPeak(float* peak)

@@ -3,6 +3,8 @@
 // LedEPage.cpp, the main window's side in LedEWiring.cpp.
 #include "app3/LedEDlg.h"
 
+#include "app3/AudioMeter.h"
+
 #include "nvapi/NvApi.h"
 #include "res3/lede_ids.h"
 #include "res3/resource.h"
@@ -556,6 +558,7 @@ void CLedEDlg::OnDefault()
     Mode1Button.SetToggled(0);
     Link.ForgetPstate();
     KillTimer(kAudioTimer);
+    AudioFeedWaiting = false;
 }
 
 // --- The controls.
@@ -949,8 +952,13 @@ void CLedEDlg::OnTimer(UINT_PTR id)
             CheckPstate();
         break;
     case kAudioTimer:
-        if (!updating)
+        // Without a playback device a tick every 10 ms would read nothing.
+        if (!audio::MeterOpen()) {
+            KillTimer(kAudioTimer);
+            AudioFeedWaiting = true;
+        } else if (!updating) {
             FeedAudio();
+        }
         break;
     case kAudioRetryTimer:
         KillTimer(kAudioRetryTimer);

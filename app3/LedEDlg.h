@@ -118,6 +118,9 @@ public:
     int SyncActive = 0;
     int ExternalSync = 0;
     int AudioFlag = 0;
+    // The 10 ms feed stopped because no meter is open; the meter's retry
+    // starts it again.
+    bool AudioFeedWaiting = false;
     int FanSwitch = 0;
     int SelectedCard = 0; // 0, 1 a card tab, 2 the NVLink tab
 

@@ -302,6 +302,7 @@ void CLedEDlg::StopLiveFeeds()
 {
     KillTimer(kPstateTimer);
     KillTimer(kAudioTimer);
+    AudioFeedWaiting = false;
 }
 
 void CLedEDlg::EnableLightingControls(bool enable)

@@ -6,20 +6,47 @@
 
 #include "app3/AdvanceDlg.h"
 #include "app3/BrenvaltoDlg.h"
+#include "app3/RemoteRecord.h"
 #include "gpu/DriverRanges.h"
 #include "gpu/GpuState.h"
 
 using namespace remote_id;
+using namespace remote_detail;
+
+namespace remote_detail {
 
 namespace {
-
-// The pause after a manual setting of fan 1, before the reply goes.
-constexpr DWORD kFanSettlePauseMs = 2000;
-constexpr uint32_t kKeyFileDevice = 0x1B82;
 
 CBrenvaltoDlg* MainWindowOf(HWND window)
 {
     return dynamic_cast<CBrenvaltoDlg*>(CWnd::FromHandlePermanent(window));
+}
+
+// Records count GPUs last enumerated first; the window counts them as its
+// device does (TCC GPUs first). The same handle is the same GPU.
+int DeviceIndexOf(const CBrenvaltoDlg& window, const Record& r)
+{
+    if (!r.Valid())
+        return -1;
+    const int count = window.Device.GpuCount < NvGpuDevice::kMaxGpus ? window.Device.GpuCount : NvGpuDevice::kMaxGpus;
+    for (int k = 0; k < count && k < kFanSettingsGpus; ++k)
+        if (window.Device.GpuHandles[k] == r.state.Handle)
+            return k;
+    return -1;
+}
+
+} // namespace
+
+Record RecordOf(const RemoteMessage& request)
+{
+    Record r;
+    const int32_t index = static_cast<int32_t>(request.GpuIndex());
+    CScopedLock lock(GpuStateLock);
+    if (index >= 0 && index < g_GpuStateCount) {
+        r.index = index;
+        r.state = g_GpuStates[index];
+    }
+    return r;
 }
 
 void PutHeader(RemoteMessage& reply, uint32_t id, uint32_t status, uint32_t gpu)
@@ -29,6 +56,25 @@ void PutHeader(RemoteMessage& reply, uint32_t id, uint32_t status, uint32_t gpu)
     reply.Put(8, status);
     reply.Put(12, gpu);
 }
+
+bool WindowGpu::IsCurrent() const { return window && gpu == window->CurrentGpu; }
+
+WindowGpu WindowGpuOf(HWND mainWindow, const Record& r)
+{
+    WindowGpu w;
+    w.window = MainWindowOf(mainWindow);
+    if (w.window)
+        w.gpu = DeviceIndexOf(*w.window, r);
+    return w;
+}
+
+} // namespace remote_detail
+
+namespace {
+
+// The pause after a manual setting of fan 1, before the reply goes.
+constexpr DWORD kFanSettlePauseMs = 2000;
+constexpr uint32_t kKeyFileDevice = 0x1B82;
 
 // Text into a fixed field of the reply: zero-filled, no terminator when full.
 void PutText(RemoteMessage& reply, size_t offset, size_t size, const char* text)
@@ -49,26 +95,6 @@ uint32_t PowerFromPercent(int percent)
     return value <= 0 ? 0 : value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
 }
 
-// The request's GPU record: its index and a copy taken under the lock, so
-// that one reply never mixes two refreshes.
-struct Record {
-    int index = -1;
-    GpuState state = {};
-    bool Valid() const { return index >= 0; }
-};
-
-Record RecordOf(const RemoteMessage& request)
-{
-    Record r;
-    const int32_t index = static_cast<int32_t>(request.GpuIndex());
-    CScopedLock lock(GpuStateLock);
-    if (index >= 0 && index < g_GpuStateCount) {
-        r.index = index;
-        r.state = g_GpuStates[index];
-    }
-    return r;
-}
-
 uint32_t StatusOf(const Record& r) { return r.Valid() ? kRemoteOk : kRemoteBadGpu; }
 
 // The request's record, and the common reply header for it.
@@ -77,37 +103,6 @@ Record Begin(const RemoteMessage& request, RemoteMessage& reply, uint32_t comman
     Record r = RecordOf(request);
     PutHeader(reply, command + 1, StatusOf(r), request.GpuIndex());
     return r;
-}
-
-// Records count GPUs last enumerated first; the window counts them as its
-// device does (TCC GPUs first). The same handle is the same GPU.
-int DeviceIndexOf(const CBrenvaltoDlg& window, const Record& r)
-{
-    if (!r.Valid())
-        return -1;
-    const int count = window.Device.GpuCount < NvGpuDevice::kMaxGpus ? window.Device.GpuCount : NvGpuDevice::kMaxGpus;
-    for (int k = 0; k < count && k < kFanSettingsGpus; ++k)
-        if (window.Device.GpuHandles[k] == r.state.Handle)
-            return k;
-    return -1;
-}
-
-// The window and the request's GPU in its numbering; null when either is
-// missing.
-struct WindowGpu {
-    CBrenvaltoDlg* window = nullptr;
-    int gpu = -1;
-    explicit operator bool() const { return window && gpu >= 0; }
-    bool IsCurrent() const { return window && gpu == window->CurrentGpu; }
-};
-
-WindowGpu WindowGpuOf(HWND mainWindow, const Record& r)
-{
-    WindowGpu w;
-    w.window = MainWindowOf(mainWindow);
-    if (w.window)
-        w.gpu = DeviceIndexOf(*w.window, r);
-    return w;
 }
 
 // What the tuning panel shows after a remote set: what the record holds now,

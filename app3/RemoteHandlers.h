@@ -69,3 +69,11 @@ int RemoteSetFanStopLight(const RemoteMessage& request, RemoteMessage& reply, HW
 // thread, so that the user-interface thread is not held up meanwhile
 // (RemoteWiring.cpp).
 void RequestReplyPause(DWORD ms);
+
+// Called by a handler whose command has a pause in the middle: after it,
+// the calling service thread runs first, waits ms and runs second, each on
+// the user-interface thread with the same request and reply, and only then
+// sends the reply. Sequences of one key (0 to 3) never overlap: a second
+// one starts when the first has ended.
+constexpr int kReplySequenceKeys = 4;
+void RequestReplySequence(int key, RemoteHandler first, DWORD ms, RemoteHandler second);

@@ -2,11 +2,15 @@
 // framework with the same size and the same five timers, doing nothing.
 // Built a second time with BRV_BARE_PLATFORM_START, it first does what the
 // program's application object must do before any window of its own: the
-// common controls and GDI+ (their libraries load and start).
+// common controls and GDI+ (their libraries load and start). With
+// BRV_BARE_COMMON_CONTROLS it starts the common controls only, as
+// brenvalto2 does.
 #include "framework/Framework.h"
 #include "bench/bare_res.h"
-#ifdef BRV_BARE_PLATFORM_START
+#if defined(BRV_BARE_PLATFORM_START) || defined(BRV_BARE_COMMON_CONTROLS)
 #include <commctrl.h>
+#endif
+#ifdef BRV_BARE_PLATFORM_START
 #include "framework/gdiplus/Core.h"
 #endif
 
@@ -32,9 +36,11 @@ class BareApp : public CWinApp {
 public:
     BOOL InitInstance() override
     {
-#ifdef BRV_BARE_PLATFORM_START
+#if defined(BRV_BARE_PLATFORM_START) || defined(BRV_BARE_COMMON_CONTROLS)
         INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
         InitCommonControlsEx(&controls);
+#endif
+#ifdef BRV_BARE_PLATFORM_START
         ULONG_PTR token = gfx::GdiplusSession::Startup();
 #endif
         BareDialog dialog;

@@ -4,6 +4,9 @@
 // and measures the round trip of GetGpuCount (0x204, no driver call): one
 // session alone, then eight busy at once (SECONDS each, default 10). Meanwhile
 // the driver journal shows how often the main window's gauge timers ran.
+// The same two phases run first against the floor of this platform: a
+// second copy of this program (remotebench --echo) that deciphers each
+// 256-byte message and sends it back enciphered, through Winsock under Wine.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -43,18 +46,25 @@ enum class Trip { Reply, NoReply, Broken };
 // One request and its reply; the time in ms goes to ms. The session's socket
 // is blocking here (see OpenSession): under Wine a wait in select costs about
 // as much again as a blocking receive, and the phone's side is no Wine.
-Trip RoundTrip(phone::PhoneClient& client, double& ms)
+// GetGpuCount enciphered with key and sent.
+bool SendRequest(SOCKET s, const uint8_t* key, EVP_CIPHER_CTX* ctx)
 {
-    thread_local EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     RemoteMessage request;
     request.Clear();
     request.Put(0, RemoteMagic);
     request.Put(4, kGetGpuCount);
     uint8_t cipher[kRemoteMessageSize];
+    SymmetricEncrypt(key, request.bytes, ctx, cipher);
+    return send(s, reinterpret_cast<const char*>(cipher), sizeof cipher, 0) == sizeof cipher;
+}
+
+Trip RoundTrip(phone::PhoneClient& client, double& ms)
+{
+    thread_local EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     const double start = NowMs();
-    SymmetricEncrypt(client.Key(), request.bytes, ctx, cipher);
-    if (send(client.Socket(), reinterpret_cast<const char*>(cipher), sizeof cipher, 0) != sizeof cipher)
+    if (!SendRequest(client.Socket(), client.Key(), ctx))
         return Trip::Broken;
+    uint8_t cipher[kRemoteMessageSize];
     RemoteMessage reply;
     do {
         for (int got = 0; got < static_cast<int>(sizeof cipher);) {
@@ -66,6 +76,110 @@ Trip RoundTrip(phone::PhoneClient& client, double& ms)
     } while (reply.Command() != kGetGpuCount + 1);  // a broadcast is skipped
     ms = NowMs() - start;
     return Trip::Reply;
+}
+
+// ---- the floor: an echo of the enciphered message
+
+constexpr u_short kEchoPort = 8199;
+constexpr uint8_t kEchoKey[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                  17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+
+bool ReceiveMessage(SOCKET s, uint8_t* bytes)
+{
+    const int size = int(kRemoteMessageSize);
+    for (int got = 0; got < size;) {
+        int n = recv(s, reinterpret_cast<char*>(bytes) + got, size - got, 0);
+        if (n <= 0) return false;
+        got += n;
+    }
+    return true;
+}
+
+// One connection of the echo: each message deciphered, its reply id set,
+// enciphered again and sent back, as the service does without its handler.
+DWORD WINAPI EchoConnection(void* param)
+{
+    const SOCKET s = static_cast<SOCKET>(reinterpret_cast<uintptr_t>(param));
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    uint8_t cipher[kRemoteMessageSize];
+    RemoteMessage m;
+    while (ReceiveMessage(s, cipher)) {
+        SymmetricDecrypt(kEchoKey, cipher, ctx, m.bytes);
+        m.Put(4, m.Command() + 1);
+        SymmetricEncrypt(kEchoKey, m.bytes, ctx, cipher);
+        if (send(s, reinterpret_cast<const char*>(cipher), sizeof cipher, 0) != sizeof cipher) break;
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    closesocket(s);
+    return 0;
+}
+
+int RunEcho()
+{
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return 1;
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(kEchoPort);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+        listen(listener, 16) != 0)
+        return 1;
+    for (;;) {
+        SOCKET c = accept(listener, nullptr, nullptr);
+        if (c == INVALID_SOCKET) continue;
+        HANDLE h = CreateThread(nullptr, 0, EchoConnection, reinterpret_cast<void*>(uintptr_t(c)), 0, nullptr);
+        if (h) CloseHandle(h);
+        else closesocket(c);
+    }
+}
+
+SOCKET OpenEcho(unsigned waitMs)
+{
+    const unsigned long long deadline = GetTickCount64() + waitMs;
+    for (;;) {
+        SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in at = {};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(kEchoPort);
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (s != INVALID_SOCKET && connect(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) {
+            BOOL on = TRUE; // as the phone client's session socket
+            setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+            return s;
+        }
+        if (s != INVALID_SOCKET) closesocket(s);
+        if (GetTickCount64() >= deadline) return INVALID_SOCKET;
+        Sleep(100);
+    }
+}
+
+bool EchoTrip(SOCKET s, double& ms)
+{
+    thread_local EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    const double start = NowMs();
+    if (!SendRequest(s, kEchoKey, ctx)) return false;
+    uint8_t cipher[kRemoteMessageSize];
+    if (!ReceiveMessage(s, cipher)) return false;
+    RemoteMessage reply;
+    SymmetricDecrypt(kEchoKey, cipher, ctx, reply.bytes);
+    ms = NowMs() - start;
+    return reply.Command() == kGetGpuCount + 1;
+}
+
+struct EchoBusy {
+    SOCKET s = INVALID_SOCKET;
+    std::vector<double> trips;
+    std::atomic<bool>* stop;
+};
+
+DWORD WINAPI EchoBusyLoop(void* param)
+{
+    auto* b = static_cast<EchoBusy*>(param);
+    double ms;
+    while (!*b->stop && EchoTrip(b->s, ms)) b->trips.push_back(ms);
+    return 0;
 }
 
 bool OpenSession(phone::PhoneClient& client, unsigned waitMs)
@@ -210,16 +324,77 @@ DWORD WINAPI BusyLoop(void* param)
     return 0;
 }
 
+// The floor's two phases, from a second copy of this program; false when
+// it did not come up.
+bool MeasureFloor(int seconds)
+{
+    char16_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::u16string command = u"\"" + std::u16string(self) + u"\" --echo";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    bool ok = false;
+    SOCKET first = OpenEcho(15000);
+    double ms;
+    if (first != INVALID_SOCKET && EchoTrip(first, ms)) {
+        ok = true;
+        std::vector<double> trips;
+        const double end = NowMs() + seconds * 1000.0;
+        while (NowMs() < end && EchoTrip(first, ms)) trips.push_back(ms);
+        Summary one = Summarize(trips);
+        printf("floor, 1 session:  %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
+               one.count, one.median, one.p99, one.max);
+        std::atomic<bool> stop{false};
+        std::vector<std::unique_ptr<EchoBusy>> busy;
+        std::vector<HANDLE> threads;
+        for (int i = 0; i < kBusySessions; i++) {
+            busy.push_back(std::make_unique<EchoBusy>());
+            busy.back()->stop = &stop;
+            busy.back()->s = OpenEcho(5000);
+            if (busy.back()->s != INVALID_SOCKET)
+                threads.push_back(CreateThread(nullptr, 0, EchoBusyLoop, busy.back().get(), 0, nullptr));
+        }
+        Sleep(static_cast<DWORD>(seconds) * 1000);
+        stop = true;
+        WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, 10000);
+        std::vector<double> all;
+        for (HANDLE h : threads) CloseHandle(h);
+        for (auto& b : busy) {
+            all.insert(all.end(), b->trips.begin(), b->trips.end());
+            if (b->s != INVALID_SOCKET) closesocket(b->s);
+        }
+        Summary eight = Summarize(all);
+        printf("floor, %d sessions: %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
+               kBusySessions, eight.count, eight.median, eight.p99, eight.max);
+    } else {
+        printf("floor: the echo did not answer on port %u\n", unsigned(kEchoPort));
+    }
+    if (first != INVALID_SOCKET) closesocket(first);
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--echo") return RunEcho();
     if (argc < 2) {
         fprintf(stderr, "usage: remotebench JOURNAL [SECONDS]\n");
         return 2;
     }
     const std::string journal = argv[1];
     const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+    }
+    MeasureFloor(seconds);
     std::u16string program = tools::WindowsPathArg(BRV_BENCH_DIST "/brenvalto3.exe.so");
     std::u16string folder = program.substr(0, program.find_last_of(u'\\'));
     std::u16string command = u"\"" + program + u"\"";
@@ -295,7 +470,8 @@ int main(int argc, char** argv)
                kBusySessions, eight.count, eight.median, eight.p99, eight.max, eight.count / double(seconds),
                failures);
         PrintCadence("8 sessions:", GaugeCadence(journal, t3, t4));
-        printf("target: median under 1 ms\n");
+        printf("targets: 1 session's median at most 1.5 times the floor's, 8 sessions' 99th percentile at most "
+               "3 times the floor's, the gauge timer at 10 runs/s\n");
     }
     first.Close();
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);

@@ -10,12 +10,18 @@ const WPARAM kCallTag = 0x42725655;  // tells our message from a stray one
 
 enum class CallState { Pending, Running, Done };
 
+// The event exists only when the caller had to wait for the end (a call
+// that outlasted its send): most calls end inside the send, and each event
+// would cost the wineserver four round trips.
 struct UiCall {
     std::function<LRESULT()> fn;
     LRESULT result = 0;
     CallState state = CallState::Pending;
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ~UiCall() { CloseHandle(done); }
+    HANDLE done = nullptr; // set by the caller under the table's lock
+    ~UiCall()
+    {
+        if (done) CloseHandle(done);
+    }
 };
 
 // Calls are looked up by number, so a message that arrives after its caller
@@ -58,12 +64,14 @@ bool HandleUiCall(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     *result = 0;
     if (!call) return true;
     LRESULT r = call->fn();
+    HANDLE waiting;
     {
         CScopedLock guard(table.lock);
         call->result = r;
         call->state = CallState::Done;
+        waiting = call->done;
     }
-    SetEvent(call->done);
+    if (waiting) SetEvent(waiting);
     *result = 1;
     return true;
 }
@@ -108,6 +116,7 @@ bool RunOnUiThread(HWND uiWindow, const std::function<LRESULT()>& fn, LRESULT* r
         // Still pending after a delivered message: not a framework window.
         bool giveUp = sent || !IsWindow(uiWindow) || expired;
         bool started;
+        HANDLE wait = nullptr;
         {
             CScopedLock guard(table.lock);
             started = call->state != CallState::Pending;
@@ -115,9 +124,13 @@ bool RunOnUiThread(HWND uiWindow, const std::function<LRESULT()>& fn, LRESULT* r
                 table.calls.erase(id);
                 return false;
             }
+            if (call->state == CallState::Running) {
+                if (!call->done) call->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+                wait = call->done;
+            }
         }
         if (started) {
-            WaitForSingleObject(call->done, INFINITE);
+            if (wait) WaitForSingleObject(wait, INFINITE);
             return finish(true);
         }
     }

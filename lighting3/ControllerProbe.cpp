@@ -1,6 +1,5 @@
 #include "lighting3/ControllerProbe.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "lighting3/LightingPacket.h"
@@ -31,27 +30,6 @@ bool IsCode(const uint8_t* block, const char* code)
 bool StartsFrame(const uint8_t* reply, bool withZero)
 {
     return reply[0] == 0xFF && reply[1] == 0xAA && (!withZero || reply[2] == 0x00);
-}
-
-// Generation A answers its status after two 4-byte zero commands.
-void ReadLedAStatus(I2cBus& bus, int gpu, uint8_t* status, uint32_t pauseMs)
-{
-    const uint8_t zeros[4] = {};
-    memset(status, 0xFF, kLedAStatusSize);
-    bus.Write(gpu, LedController, 0x00, 1, zeros, sizeof zeros);
-    if (pauseMs)
-        bus.Pause(pauseMs);
-    bus.Write(gpu, LedController, kRegisterA0, 1, zeros, sizeof zeros);
-    if (pauseMs)
-        bus.Pause(pauseMs);
-    bus.Read(gpu, LedController, 0x00, 1, status, kLedAStatusSize);
-    if (pauseMs)
-        bus.Pause(pauseMs);
-}
-
-bool IsLedAStatus(const uint8_t* status)
-{
-    return status[0] == 1 || status[0] == 2;
 }
 
 // Writes the framed controller's command with the one payload byte 0x10.
@@ -93,30 +71,49 @@ void ReadLoaderBlock(I2cBus& bus, uint8_t* block)
         bus.Read(-1, LedController, 0, 0, block, 4);
 }
 
-// The state reply counts only when it holds a whole frame: a page must not
-// start from a block the controller never filled.
-bool ReadLedCState(I2cBus& bus, uint8_t* stateBlock)
+} // namespace
+
+void ReadLedAStatus(I2cBus& bus, int gpu, uint8_t fill, uint8_t* status, uint32_t pauseMs)
+{
+    const uint8_t command[4] = {fill, fill, fill, fill};
+    memset(status, 0xFF, kLedAStatusSize);
+    bus.Write(gpu, LedController, 0x00, 1, command, sizeof command);
+    if (pauseMs)
+        bus.Pause(pauseMs);
+    bus.Write(gpu, LedController, kRegisterA0, 1, command, sizeof command);
+    if (pauseMs)
+        bus.Pause(pauseMs);
+    bus.Read(gpu, LedController, 0x00, 1, status, kLedAStatusSize);
+    if (pauseMs)
+        bus.Pause(pauseMs);
+}
+
+bool IsLedAStatus(const uint8_t* status)
+{
+    return status[0] == 1 || status[0] == 2;
+}
+
+// The state reply counts only when it holds a whole frame with the whole
+// block: nobody may start from a block the controller never filled.
+bool ReadLedCState(I2cBus& bus, int gpu, uint8_t* stateBlock, bool probePauses)
 {
     uint8_t reply[kStateReplySize] = {};
-    WriteQuery(bus, -1, kStateCommand);
-    bus.Pause(200);
-    bus.Read(-1, LedController, 0x00, 1, reply, sizeof reply);
-    bus.Pause(500);
+    WriteQuery(bus, gpu, kStateCommand);
+    if (probePauses)
+        bus.Pause(200);
+    bus.Read(gpu, LedController, 0x00, 1, reply, sizeof reply);
+    if (probePauses)
+        bus.Pause(500);
     if (!StartsFrame(reply, true))
         return false;
     LightingPacket parsed;
-    bool whole = ParseLightingPacket(&parsed, reply, sizeof reply) == 1;
-    if (whole) {
-        memset(stateBlock, 0, kLedCStateBlockSize);
-        size_t n = std::min<size_t>(parsed.Length, kLedCStateBlockSize);
-        if (parsed.Buffer)
-            memcpy(stateBlock, parsed.Buffer, n);
-    }
+    const bool whole = ParseLightingPacket(&parsed, reply, sizeof reply) == 1 &&
+                       parsed.Length == kLedCStateBlockSize && parsed.Buffer;
+    if (whole)
+        memcpy(stateBlock, parsed.Buffer, kLedCStateBlockSize);
     FreeLightingPacket(&parsed);
     return whole;
 }
-
-} // namespace
 
 const BoardCode* FindBoardCode(const uint8_t* block)
 {
@@ -169,7 +166,7 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
         return outcome;
     }
 
-    ReadLedAStatus(bus, -1, state.LedAStatus, 300);
+    ReadLedAStatus(bus, -1, 0x00, state.LedAStatus, 300);
     if (IsLedAStatus(state.LedAStatus)) {
         state.Kind = LightingGenA;
         return outcome;
@@ -190,7 +187,7 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
 
     memset(block, 0xFF, kControllerIdBlockSize);
     QueryRynVariant(bus, state.RynVariant);
-    if (ReadLedCState(bus, state.LedCStateBlock)) {
+    if (ReadLedCState(bus, -1, state.LedCStateBlock, true)) {
         state.Kind = LightingGenC;
         state.LedCStateRead = true;
     }
@@ -200,7 +197,7 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
 int ProbeGpuLightingKind(I2cBus& bus, int gpu)
 {
     uint8_t status[kLedAStatusSize];
-    ReadLedAStatus(bus, gpu, status, 0);
+    ReadLedAStatus(bus, gpu, 0x00, status, 0);
     if (IsLedAStatus(status))
         return LightingGenA;
 
@@ -222,11 +219,11 @@ int ProbeGpuLightingKind(I2cBus& bus, int gpu)
     return LightingNone;
 }
 
-void QueryRynVariant(I2cBus& bus, uint8_t& variant)
+void QueryRynVariant(I2cBus& bus, uint8_t& variant, int gpu)
 {
     uint8_t reply[kVariantReplySize] = {};
-    WriteQuery(bus, -1, kVariantCommand);
-    bus.Read(-1, LedController, 0x00, 1, reply, sizeof reply);
+    WriteQuery(bus, gpu, kVariantCommand);
+    bus.Read(gpu, LedController, 0x00, 1, reply, sizeof reply);
     if (!StartsFrame(reply, false))
         return;
     if (reply[11] == 0x0C)

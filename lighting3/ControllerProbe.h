@@ -73,6 +73,18 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
 // The LightingKind of GPU gpu; pauses only after the identify command.
 int ProbeGpuLightingKind(I2cBus& bus, int gpu);
 
-// The framed controller's board variant on the current GPU: 0 or 1, left as
-// it was on any other answer.
-void QueryRynVariant(I2cBus& bus, uint8_t& variant);
+// The framed controller's board variant on GPU gpu (-1 the current one): 0
+// or 1, left as it was on any other answer.
+void QueryRynVariant(I2cBus& bus, uint8_t& variant, int gpu = -1);
+
+// The generation-A status of GPU gpu after the command fill fill fill fill
+// to registers 0x00 and 0xA0 (FF bytes where the read fails), with pauseMs
+// after each transfer (0: none); a generation-A controller answers zone
+// type 1 or 2.
+void ReadLedAStatus(I2cBus& bus, int gpu, uint8_t fill, uint8_t* status, uint32_t pauseMs);
+bool IsLedAStatus(const uint8_t* status);
+
+// The framed controller's 400-byte state block of GPU gpu; true, with the
+// block copied, only for a whole reply frame whose payload is the whole
+// block. The probe's pauses (200 ms before the read, 500 after) when asked.
+bool ReadLedCState(I2cBus& bus, int gpu, uint8_t* stateBlock, bool probePauses);

@@ -32,13 +32,16 @@ void ReadLedDState(I2cBus& bus, int gpu, uint8_t state[kLedDStateSize])
         memset(state, kLedDNoState, kLedDStateSize);
 }
 
-bool SendLedDFromRemote(I2cBus& bus, int gpu, bool on, int mode, uint32_t rgb)
+void SendLedDSwitchFromRemote(I2cBus& bus, int gpu, bool on)
+{
+    SendLedDCommand(bus, gpu, LedDSwitchCommand(LedDSwitch, on ? 1 : 0));
+}
+
+bool SendLedDColourFromRemote(I2cBus& bus, int gpu, int mode, uint32_t rgb)
 {
     LedDCommand colour;
-    if (!LedDModeCommand(mode, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0, colour))
+    if (rgb > 0xFFFFFF || !LedDModeCommand(mode, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0, colour))
         return false;
-    SendLedDCommand(bus, gpu, LedDSwitchCommand(LedDSwitch, on ? 1 : 0));
-    bus.Pause(kLedDRemotePauseMs);
     SendLedDCommand(bus, gpu, colour);
     return true;
 }

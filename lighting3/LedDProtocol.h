@@ -55,7 +55,9 @@ void SendLedDCommand(I2cBus& bus, int gpu, const LedDCommand& command);
 // The 32-byte state of GPU gpu; a read that fails leaves FF bytes, which
 // are no valid state.
 void ReadLedDState(I2cBus& bus, int gpu, uint8_t state[kLedDStateSize]);
-// The remote form to GPU gpu: on or off, 2000 ms, then mode and colour
-// (0xRRGGBB) with brightness byte 0. False, and nothing sent, for a mode
-// out of range.
-bool SendLedDFromRemote(I2cBus& bus, int gpu, bool on, int mode, uint32_t rgb);
+// The remote form to GPU gpu in its two halves, with kLedDRemotePauseMs
+// between them (the caller waits): on or off; then mode and colour
+// (0xRRGGBB) with brightness byte 0, false and nothing sent for a mode or
+// colour out of range.
+void SendLedDSwitchFromRemote(I2cBus& bus, int gpu, bool on);
+bool SendLedDColourFromRemote(I2cBus& bus, int gpu, int mode, uint32_t rgb);

@@ -32,8 +32,10 @@ void SliderBar::SetRange(int minimum, int maximum)
 
 void SliderBar::SetValue(int value, int notify)
 {
+    const int before = m_value;
     m_value = Clamp(value);
-    if (m_hWnd) Invalidate();
+    // A timer sets the same value again and again: no repaint for it.
+    if (m_hWnd && m_value != before) Invalidate();
     if (notify && m_listener) m_listener->OnValueChanged(GetDlgCtrlID(), m_value);
 }
 

@@ -398,6 +398,17 @@ std::string JournalField(const std::string& line, const std::string& name)
     return line.substr(at, line.find_first_of(",}", at) - at);
 }
 
+std::string HexOf(const std::vector<int>& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (int b : bytes) {
+        out += kDigits[(b >> 4) & 15];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
 std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, size_t from)
 {
     std::vector<std::string> out;

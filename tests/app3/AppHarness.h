@@ -91,6 +91,9 @@ std::string KeyValue(const std::string& file, const std::string& section, const 
 std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, size_t from = 0);
 // A string or number field of a journal line ("" when absent).
 std::string JournalField(const std::string& line, const std::string& name);
+// Bytes (0-255 each) as the journal writes them: two lower-case hex digits
+// a byte.
+std::string HexOf(const std::vector<int>& bytes);
 // Waits until the journal holds at least count calls of fn after from.
 bool WaitCalls(const AppUnderTest& app, const std::string& fn, size_t count, size_t from,
                DWORD timeoutMs = kWindowWait);

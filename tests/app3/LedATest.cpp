@@ -25,7 +25,7 @@ std::string Card(const std::string& status, const std::string& name = "NVIDIA Ge
 }
 
 // The 4-byte commands to 0x90 register 0 since journal line from, as
-// "gpu:bytes", with their times; the probes' zero writes left out.
+// "gpu:bytes", with their times; the status queries left out.
 struct Command {
     std::string text;
     long long t;
@@ -35,8 +35,10 @@ std::vector<Command> Commands(const AppUnderTest& app, size_t from)
     std::vector<Command> out;
     for (const auto& line : Calls(app, "NvAPI_I2CWrite", from)) {
         const std::string data = JournalField(line, "data");
+        // Not the status queries: the probe's zeros, the remote state
+        // reader's FF bytes (a broadcast of the lighting state reads it).
         if (JournalField(line, "dev") == "90" && JournalField(line, "reg") == "00" && data.size() == 8 &&
-            data != "00000000")
+            data != "00000000" && data != "ffffffff")
             out.push_back({JournalField(line, "gpu") + ":" + data, std::stoll(JournalField(line, "t"))});
     }
     return out;

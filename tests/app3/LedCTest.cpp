@@ -23,17 +23,6 @@ namespace {
 const char16_t kConfig[] = u"Brenvalto_DID1B06.cfg";
 const char16_t kColourCaption[] = u"Brenvalto Color";
 
-std::string HexOf(const std::vector<int>& bytes)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (int b : bytes) {
-        out += kDigits[(b >> 4) & 15];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
-
 // A frame as "command[payload hex]", the command in decimal.
 std::string F(int command, std::vector<int> payload) { return std::to_string(command) + "[" + HexOf(payload) + "]"; }
 

@@ -43,17 +43,6 @@ std::vector<std::string> Frames(const AppUnderTest& app, size_t from)
     return out;
 }
 
-std::string Hex(const std::vector<int>& bytes)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (int b : bytes) {
-        out += kDigits[(b >> 4) & 15];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
-
 int ByteAt(const std::string& hex, int i) { return int(strtol(hex.substr(i * 2, 2).c_str(), nullptr, 16)); }
 
 // Bytes 0-19 of a frame: on, reset, 0, 0, state, zone, effect, colour,
@@ -125,7 +114,7 @@ protected:
             std::vector<std::string> frames = Frames(app, from);
             ASSERT_EQ(expected, frames.size()) << "a step before sent a frame of its own";
             const std::string& f = frames.back();
-            EXPECT_EQ(Hex(s.frame) + "00000000", f.substr(0, 48));
+            EXPECT_EQ(HexOf(s.frame) + "00000000", f.substr(0, 48));
             if (!counted) {
                 EXPECT_EQ("000000000000", f.substr(48));
                 continue;
@@ -392,7 +381,7 @@ void ExpectFrames(const AppUnderTest& app, size_t from, const std::vector<Bytes>
     Pump(300);
     std::vector<std::string> expected;
     for (const Bytes& b : frames)
-        expected.push_back(Hex(b) + "00000000" + "000000000000");
+        expected.push_back(HexOf(b) + "00000000" + "000000000000");
     EXPECT_EQ(expected, Frames(app, from));
 }
 

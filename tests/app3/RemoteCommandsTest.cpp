@@ -11,6 +11,7 @@
 #include "res3/resource.h"
 #include "res3/widgets_ids.h"
 #include "tests/app3/AppHarness.h"
+#include "tests/app3/RemoteAppTest.h"
 #include "tests/phone/PhoneClient.h"
 #include "tests/support/Gtest.h"
 #include "tests/support/Screens.h"
@@ -21,8 +22,6 @@ using phone::MakeRequest;
 using phone::ReadResult;
 
 namespace {
-
-constexpr unsigned kReplyWait = 5000;
 
 // Scenario order: the second card first. The records and the device both
 // count the last enumerated GPU first, so the 1070 Ti is record 0 and the
@@ -101,65 +100,6 @@ std::string Config(const std::u16string& keyFile)
            FanSection(0) + "[GPU_0_Profile2]\r\nFanPointTj0=55\r\nFanPointRpm12=180\r\n";
 }
 
-struct Text {
-    size_t offset;
-    const char* text;
-};
-
-// A reply as the phone expects it: header, fields and texts, the rest zero.
-RemoteMessage Reply(uint32_t id, uint32_t status, uint32_t gpu, std::initializer_list<Field> fields = {},
-                    std::initializer_list<Text> texts = {})
-{
-    RemoteMessage m = MakeRequest(id, status);
-    m.Put(12, gpu);
-    for (const Field& f : fields)
-        m.Put(f.offset, f.value);
-    for (const Text& t : texts)
-        memcpy(m.bytes + t.offset, t.text, strnlen(t.text, 32));
-    return m;
-}
-
-// The words that differ, "" when none.
-std::string Diff(const RemoteMessage& got, const RemoteMessage& want)
-{
-    std::string out;
-    for (size_t at = 0; at < kRemoteMessageSize; at += 4)
-        if (got.Get(at) != want.Get(at))
-            out += "byte " + std::to_string(at) + ": " + std::to_string(int32_t(got.Get(at))) + " not " +
-                   std::to_string(int32_t(want.Get(at))) + "\n";
-    return out;
-}
-
-// Other brenvalto3 programs on this machine (other test runs) hold the
-// service's fixed port while they run; ours could not bind it.
-bool WaitPortFree(DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    do {
-        SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in at = {};
-        at.sin_family = AF_INET;
-        at.sin_port = htons(kSessionPort);
-        const bool free = bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
-        closesocket(s);
-        if (free)
-            return true;
-        Sleep(500);
-    } while (GetTickCount() - start < timeoutMs);
-    return false;
-}
-
-// The service starts late in the window's initialisation.
-bool OpenWhenUp(phone::PhoneClient& client)
-{
-    for (int i = 0; i < 80; ++i) {
-        if (client.Open(kSessionPort, 2000))
-            return true;
-        Sleep(250);
-    }
-    return false;
-}
-
 // A string or number field of a journal line.
 std::string JournalText(const std::string& line, const std::string& name)
 {
@@ -199,34 +139,8 @@ std::vector<std::u16string> PanelFields(HWND panel)
 
 using Fields = std::vector<std::u16string>;
 
-class RemoteCommands : public ::testing::Test {
+class RemoteCommands : public RemoteAppTest {
 protected:
-    // Starts the program and keys the phone with it. While another
-    // brenvalto3 holds the service's port (another test run), ours cannot
-    // serve: it is closed and started again once the port is free.
-    void Start(const std::string& scenario, const char16_t* configName,
-               const std::function<std::string()>& config, uint32_t device)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            ASSERT_TRUE(WaitPortFree(120000));
-            ASSERT_TRUE(app.Install());
-            ASSERT_TRUE(app.WriteFile(configName, config()));
-            ASSERT_TRUE(app.Start(scenario));
-            main = app.WaitWindow(kMainCaption, kWindowWait);
-            // The other program's machine-wide mutex ends ours at once.
-            if (!main && app.WaitExit(0))
-                continue;
-            ASSERT_NE(nullptr, main);
-            RemoteMessage info;
-            if (OpenWhenUp(phone) && phone.Ask(MakeRequest(0x206, 0), info, kReplyWait) == ReadResult::Message &&
-                info.Get(160) == device)
-                return;
-            phone.Close();
-            CloseNormally(app, main);
-        }
-        FAIL() << "another brenvalto3 kept the service's port";
-    }
-
     void StartTwoGpus()
     {
         Start(std::string(kDriver) + kSecondCard + kCurrentCard, kConfigName, [this] {
@@ -239,31 +153,10 @@ protected:
         ASSERT_NE(nullptr, panel);
     }
 
-    // The reply to request, which must come.
-    RemoteMessage Ask(const RemoteMessage& request)
-    {
-        RemoteMessage reply;
-        reply.Clear();
-        EXPECT_EQ(ReadResult::Message, phone.Ask(request, reply, kReplyWait)) << std::hex << request.Command();
-        return reply;
-    }
-
-    // The next message, which must come (a broadcast).
-    RemoteMessage Next()
-    {
-        RemoteMessage message;
-        message.Clear();
-        EXPECT_EQ(ReadResult::Message, phone.Read(message, kReplyWait));
-        return message;
-    }
-
     std::string ConfigText() const { return app.ReadFile(kConfigName); }
 
-    AppUnderTest app;
-    HWND main = nullptr;
     HWND panel = nullptr;
     std::u16string keyFile;
-    phone::PhoneClient phone;
 };
 
 TEST_F(RemoteCommands, EveryReaderAnswersWithTheRecordsValues)
@@ -319,9 +212,9 @@ TEST_F(RemoteCommands, EveryReaderAnswersWithTheRecordsValues)
         EXPECT_EQ("", Diff(Ask(c.request), c.reply)) << c.name;
     EXPECT_EQ(0u, SetCalls(app, mark));
 
-    // Not in the table, and the lighting commands that answer nothing yet:
-    // no reply, and the session goes on.
-    for (uint32_t id : {0x100u, 0x205u, 0x700u, 0x703u}) {
+    // Not in the table, and the lighting state of a card without a
+    // lighting controller: no reply, and the session goes on.
+    for (uint32_t id : {0x100u, 0x205u, 0x700u}) {
         RemoteMessage reply;
         EXPECT_EQ(ReadResult::Timeout, phone.Ask(MakeRequest(id, 0), reply, 400)) << std::hex << id;
     }

@@ -65,6 +65,31 @@ TEST(RunOnUiThread, WorkerCallRunsOnTheUiThreadInOurLoopAndInAMessageBox)
     }
 }
 
+// A call that outlasts the sends (each waits 200 ms) is waited for: the
+// worker has its result once it has ended, not before.
+TEST(RunOnUiThread, ALongCallIsWaitedForToItsEnd)
+{
+    ScriptedDialog d(IDD_MAIN);
+    CallOutcome out;
+    std::atomic<bool> ended{false};
+    std::unique_ptr<Worker> worker;
+    d.Then([&] {
+        worker = CallFromWorker(d.m_hWnd, [&]() -> LRESULT {
+            Sleep(700);
+            ended = true;
+            return 7;
+        }, out, 5000);
+    });
+    d.Until([&] { return out.finished.load(); });
+    d.Then([&] { d.EndDialog(IDOK); });
+    EXPECT_EQ(IDOK, d.DoModal());
+    ASSERT_TRUE(worker->Join(5000));
+    EXPECT_TRUE(out.ok);
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(7, out.result);
+    EXPECT_GE(out.elapsedMs, 650u);
+}
+
 TEST(RunOnUiThread, OnTheUiThreadItRunsDirectly)
 {
     CWnd wnd;

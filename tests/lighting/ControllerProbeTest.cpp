@@ -228,14 +228,19 @@ TEST_F(ProbeTest, VariantReplies)
     }
 }
 
+// Without its end marker, or with a payload short of the whole block.
 TEST_F(ProbeTest, StateReplyWithoutWholeFrameIsNoFramedController)
 {
-    memset(state.LedCStateBlock, 0x5A, sizeof state.LedCStateBlock);
-    Probe("i2c.90 = led-c broken=1");
-    EXPECT_EQ(LightingNone, state.Kind);
-    EXPECT_FALSE(state.LedCStateRead);
-    EXPECT_EQ(0x5A, state.LedCStateBlock[0]);
-    EXPECT_EQ(0x5A, state.LedCStateBlock[399]);
+    for (const char* scenario : {"i2c.90 = led-c broken=1", "i2c.90 = led-c length=398"}) {
+        SCOPED_TRACE(scenario);
+        state = LightingProbeState();
+        memset(state.LedCStateBlock, 0x5A, sizeof state.LedCStateBlock);
+        Probe(scenario);
+        EXPECT_EQ(LightingNone, state.Kind);
+        EXPECT_FALSE(state.LedCStateRead);
+        EXPECT_EQ(0x5A, state.LedCStateBlock[0]);
+        EXPECT_EQ(0x5A, state.LedCStateBlock[399]);
+    }
 }
 
 TEST_F(ProbeTest, MissingOrSlowControllers)

@@ -92,14 +92,16 @@ TEST_F(LedDTest, AReadThatFailsIsNoState)
     }
 }
 
-TEST_F(LedDTest, TheRemoteFormSwitchesWaitsAndSendsWithoutBrightness)
+TEST_F(LedDTest, TheRemoteFormSwitchesThenSendsWithoutBrightness)
 {
     Start(devtest::OneGpu("i2c.92 = led-d"));
     const size_t before = Transfers().size();
-    EXPECT_FALSE(SendLedDFromRemote(bus, -1, true, 5, 0x102030));
-    EXPECT_EQ(before, Transfers().size()) << "a mode out of range sent something";
+    EXPECT_FALSE(SendLedDColourFromRemote(bus, -1, 5, 0x102030));
+    EXPECT_FALSE(SendLedDColourFromRemote(bus, -1, LedDBreath, 0x1000000));
+    EXPECT_EQ(before, Transfers().size()) << "a mode or colour out of range sent something";
 
     Start(devtest::OneGpu("i2c.92 = led-d"));
-    ASSERT_TRUE(SendLedDFromRemote(bus, -1, true, LedDBreath, 0x102030));
-    ExpectSteps({{"w", "92", "", "a0fc010000000000", kLedDRemotePauseMs}, {"w", "92", "", "a000031020300004", 0}});
+    SendLedDSwitchFromRemote(bus, -1, true);
+    ASSERT_TRUE(SendLedDColourFromRemote(bus, -1, LedDBreath, 0x102030));
+    ExpectSteps({{"w", "92", "", "a0fc010000000000", 0}, {"w", "92", "", "a000031020300004", 0}});
 }

@@ -18,14 +18,15 @@ inline bool ReadWhole(const std::u16string& name, std::string& text)
     return true;
 }
 
-inline void WriteWhole(const std::u16string& name, const std::string& text)
+inline bool WriteWhole(const std::u16string& name, const std::string& text)
 {
     HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return;
+        return false;
     DWORD written = 0;
-    WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+    const BOOL ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
     CloseHandle(file);
+    return ok && written == text.size();
 }
 
 // Arguments 1 on, separated by blanks; characters beyond ASCII as '?'.

@@ -179,6 +179,28 @@ TEST_F(SliderFixture, SetValueClampsAndReports)
     EXPECT_EQ(noPictures, 5);
 }
 
+// A timer sets the value it already shows again and again: that repaints
+// nothing but is still reported; a new value repaints.
+TEST_F(SliderFixture, TheSameValueAgainCostsNoRepaint)
+{
+    bool dirtyAfterSame = true, dirtyAfterNew = false;
+    host.Then([&] {
+        Prepare();
+        slider.SetValue(40, 0);
+        slider.UpdateWindow();
+        ValidateRect(slider.m_hWnd, nullptr);
+        slider.SetValue(40, 1);
+        dirtyAfterSame = GetUpdateRect(slider.m_hWnd, nullptr, FALSE) != 0;
+        slider.SetValue(41, 0);
+        dirtyAfterNew = GetUpdateRect(slider.m_hWnd, nullptr, FALSE) != 0;
+        host.EndDialog(IDOK);
+    });
+    ASSERT_EQ(host.DoModal(), IDOK);
+    EXPECT_FALSE(dirtyAfterSame);
+    EXPECT_TRUE(dirtyAfterNew);
+    EXPECT_EQ(std::vector<int>{40}, listener.changed);
+}
+
 // The scroll bar keeps its own scroll information and reports the drag
 // with WM_VSCROLL: the position at the press, every new track position,
 // and the last one at the release.
