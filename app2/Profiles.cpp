@@ -3,6 +3,7 @@
 // section), or load it back and apply it.
 #include "app2/AdvanceDlg.h"
 #include "app2/BrenvaltoDlg.h"
+#include "app2/LedDlg.h"
 #include "app2/MsgDlg.h"
 #include "gpu/DriverRanges.h"
 #include "gpu/ProfileFile.h"
@@ -62,8 +63,12 @@ void CBrenvaltoDlg::OnSaveProfile()
         record.Number[FanSpeedX(d)] = FanCurvePoints[d].Column;
         record.Number[FanSpeedY(d)] = FanCurvePoints[d].Row;
     }
-    for (int i = 0; i < 6; ++i)
-        record.Number[kLedSlots[i]] = LedSettings[i];
+    if (LedDlg) {
+        const LedASettings& led = LedDlg->Settings;
+        const uint8_t six[6] = {led.Mode, led.LogoColour, led.ArmorColour, led.Bright, led.LogoSwitch, led.ArmorSwitch};
+        for (int i = 0; i < 6; ++i)
+            record.Number[kLedSlots[i]] = six[i];
+    }
     // The saved profile is the start-up overclock too; nothing reaches the
     // card.
     ProfileFile store(ConfigFile.Str());
@@ -91,8 +96,12 @@ void CBrenvaltoDlg::OnLoadProfile()
     FanCurvePoint points[kFanCurvePointCount];
     for (int d = 0; d < kFanCurvePointCount; ++d)
         points[d] = {CurveRowWithin(record.Number[FanSpeedY(d)]), CurveColumnWithin(record.Number[FanSpeedX(d)]), 1};
+    int32_t six[6];
     for (int i = 0; i < 6; ++i)
-        LedSettings[i] = record.Number[kLedSlots[i]];
+        six[i] = record.Number[kLedSlots[i]];
+    // A value outside its range becomes unknown, which no command sends.
+    if (LedDlg)
+        LedDlg->Settings = LedASettingsFromKeys(six);
     // The fan and the lighting change whatever the answer to the tuning
     // question.
     ApplyFanSettings(FanModeWithin(record.Number[ProfileSlot2::FanMode]),
@@ -100,8 +109,8 @@ void CBrenvaltoDlg::OnLoadProfile()
     AdvanceDlg->OnApply();
     // Only a card whose simple lighting controller was found is sent its
     // commands.
-    if (LedControllerKind == 1)
-        LedSendAll();
+    if (LedControllerKind == kSimpleLedController && LedDlg)
+        LedDlg->SendAll();
 }
 
 }  // namespace brv2
