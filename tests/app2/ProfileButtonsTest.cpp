@@ -90,9 +90,10 @@ TEST_F(ProfileButtons2, SaveAsksThenWritesTheProfileAndTheStartSectionAlike)
     EXPECT_EQ((std::vector<std::string>{"CoreOffset=150", "MemOffset=400", "TempTarget=68", "DisplayClock=13500",
                                         "OverVolt=0", "Power=60"}),
               tuned);
-    // No lighting controller: the LED page knows none of its values (255).
+    // The LED page's values: without a lighting controller it knows none
+    // (255) but its brightness level.
     const std::vector<std::string> lighting(saved.end() - 6, saved.end());
-    EXPECT_EQ((std::vector<std::string>{"LedMode=255", "LedRgb0=255", "LedRgb1=255", "LedBright=255",
+    EXPECT_EQ((std::vector<std::string>{"LedMode=255", "LedRgb0=255", "LedRgb1=255", "LedBright=7",
                                         "LedLogo=255", "LedArmor=255"}),
               lighting);
     EXPECT_TRUE(TuningSets(app, before).empty());
