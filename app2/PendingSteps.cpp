@@ -6,15 +6,5 @@
 namespace brv2 {
 
 // The pages in the panel rectangle.
-void CBrenvaltoDlg::CreateTuningPanel() {}
-void CBrenvaltoDlg::ApplyStartupOverclock() {}
-void CBrenvaltoDlg::RefreshTuningPanel() {}
-
-// The profile buttons.
-void CBrenvaltoDlg::OnProfile1() {}
-void CBrenvaltoDlg::OnProfile2() {}
-void CBrenvaltoDlg::OnProfile3() {}
-void CBrenvaltoDlg::OnSaveProfile() {}
-void CBrenvaltoDlg::OnLoadProfile() {}
 
 }  // namespace brv2

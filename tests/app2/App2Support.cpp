@@ -6,7 +6,9 @@
 #include <shellapi.h>
 
 #include "kit2/IconTools.h"
+#include "res2/advance2_ids.h"
 #include "res2/pictures2_ids.h"
+#include "tests/support/Gtest.h"
 
 namespace app2test {
 
@@ -170,6 +172,25 @@ void Click(HWND window, int id)
     PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
     apptest::Pump(300);
+}
+
+HWND TuningPanel(HWND main)
+{
+    return apptest::FindPageWith(main, IDC2_ADV_CORE_SLIDER, IDC2_ADV_CORE_EDIT);
+}
+
+void TypeAndLeave(HWND page, int id, const char16_t* text)
+{
+    HWND edit = GetDlgItem(page, id);
+    SendMessageTimeoutW(edit, WM_SETTEXT, 0, LPARAM(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(edit));
+}
+
+void Answer(const AppUnderTest& app, const char16_t* text, int answer)
+{
+    HWND box = app.WaitMessageBox(text, apptest::kWindowWait);
+    ASSERT_NE(nullptr, box) << "no message box";
+    apptest::PressButton(box, answer);
 }
 
 bool TrayIconShown(HWND main)

@@ -36,6 +36,15 @@ bool WaitShown(HWND window, bool shown);
 // A left click on a control of the window, as the mouse gives it.
 void Click(HWND window, int id);
 
+// The tuning panel: the main window's child page with the core slider and
+// its field; null when there is none.
+HWND TuningPanel(HWND main);
+// Types text into an edit field of a page and leaves the field.
+void TypeAndLeave(HWND page, int id, const char16_t* text);
+// The program's message box showing text, answered with the button answer
+// (AppUnderTest's MessageOkId, MessageNoId or MessageCloseId).
+void Answer(const AppUnderTest& app, const char16_t* text, int answer);
+
 // True while the shell holds the program's tray icon for that window (its
 // handle stays the icon's key after the window is gone).
 bool TrayIconShown(HWND main);
