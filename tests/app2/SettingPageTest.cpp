@@ -210,7 +210,9 @@ TEST_F(SettingPage2, DefaultKeepsTopAndApplyStartsWithWindows)
 {
     ASSERT_NO_FATAL_FAILURE(Open(Section2("StartupMinimize=1\r\nAutoOverClock=1\r\nTransparence=1\r\n"
                                           "TransPercent=5\r\nTop=1\r\n") +
-                                 kStartup));
+                                 kStartup +
+                                 // The start-up overclock needs a power target.
+                                 "[Start_OC]\r\nPower=100\r\n"));
     // The main window was made topmost by the file at start.
     EXPECT_TRUE(Topmost(main));
     EXPECT_TRUE(SwitchShows(IDC2_SET_TOP, true));
