@@ -27,6 +27,9 @@ constexpr COLORREF kKeyColour = RGB(77, 0, 85);
 CBrenvaltoDlg::CBrenvaltoDlg() : CBkDialogST(IDD_BRENVALTO2_DIALOG)
 {
     m_hIcon = LoadIconW(BrvGetInstanceHandle(), MAKEINTRESOURCEW(IDI_BRENVALTO2));
+    // No configuration read yet: an all-zero block would read as a blank
+    // controller, which the framed page would configure.
+    memset(LedCStateBlock, 0xFF, sizeof LedCStateBlock);
     MapButtons();
 }
 

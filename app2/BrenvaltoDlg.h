@@ -56,6 +56,32 @@ enum SideDialogIndex {
     kSideDialogCount = 8,
 };
 
+// LedControllerKind: which lighting controller the current GPU's probe found.
+enum LedControllerKindValue : int {
+    kNoLedController = 0,      // the lighting button shows no page
+    kSimpleLedController = 1,  // CLedDlg
+    kFramedLedController = 2,  // CRynLedDlg and CFanVoltDlg
+};
+
+constexpr int kLedStatusSize = 10;
+constexpr int kLedCStateSize = 400;
+
+// What the current GPU's probe found of a framed controller, as the framed
+// pages take it (at start-up whatever the kind, after a GPU switch when the
+// kind is 2).
+struct FramedControllerState {
+    // The variant this card answered; 255 when it gave none (RynVariant
+    // keeps an earlier card's answer).
+    uint8_t Variant = 255;
+    // This probe read a whole configuration reply.
+    bool BlockRead = false;
+    // That reply's block, FF where its payload did not reach; all FF when
+    // this probe read none.
+    uint8_t Block[kLedCStateSize];
+    // The fan-stop indicator of the block (0 when none was read).
+    uint8_t FanStop() const;
+};
+
 class CBrenvaltoDlg : public CBkDialogST, public RynColourHost {
 public:
     CBrenvaltoDlg();
@@ -108,7 +134,12 @@ public:
     void ApplyFanSettings(int mode, int speed, const FanCurvePoint* points);
 
     // --- Steps of the pages and side dialogs.
+    // Which lighting controller answers on the current GPU, with its status
+    // or its variant and configuration block.
     void ProbeLightingController();
+    // The framed controller's variant query.
+    void QueryRynController();
+    FramedControllerState FramedHandOver() const;
     void CreateTuningPanel();
     void CreateLedPage();
     void CreateRynLedPage();
@@ -213,11 +244,17 @@ public:
     int MemClockFactor = 1;
     int Temperature = 0;
 
-    // What the lighting probe sends and reads.
+    // What the lighting probe sends and reads. The status is preset to FF
+    // bytes by every probe and kept as read; RynVariant keeps the last
+    // variant a card answered; the block starts as FF bytes and keeps the
+    // last whole configuration reply.
     uint8_t ProbeZeros[4] = {};
-    uint8_t LedStatus[10] = {};
+    uint8_t LedStatus[kLedStatusSize] = {};
     uint8_t RynVariant = 255;
-    uint8_t LedCStateBlock[400] = {};
+    uint8_t LedCStateBlock[kLedCStateSize] = {};
+    // This probe's own answers: the variant (255: none) and a whole block.
+    uint8_t AnsweredRynVariant = 255;
+    bool LedCStateRead = false;
 
     // The curve: point k at temperature 10 (k + 1) and level 10 + 10 k.
     FanCurvePoint FanCurvePoints[kFanCurvePointCount] = {

@@ -1,21 +1,15 @@
 // Steps of the main window whose parts are not in the program yet. Each
 // keeps the name the rest of the window calls it by, and none claims work it
-// does not do: no lighting controller is found (kind 0), and no page or side
-// dialog but the fan-curve, monitor and custom-colour windows is made.
+// does not do: no page but the lighting pages, and no side dialog but the
+// fan-curve, monitor, BIOS and custom-colour windows, is made.
 #include "app2/BrenvaltoDlg.h"
 
 namespace brv2 {
 
-// The lighting-controller probe of the current GPU.
-void CBrenvaltoDlg::ProbeLightingController() {}
-
 // The pages in the panel rectangle.
 void CBrenvaltoDlg::CreateTuningPanel() {}
-void CBrenvaltoDlg::CreateLedPage() {}
 void CBrenvaltoDlg::ApplyStartupOverclock() {}
-void CBrenvaltoDlg::RestoreLedFromConfig() {}
 void CBrenvaltoDlg::RefreshTuningPanel() {}
-void CBrenvaltoDlg::RefreshLedPage() {}
 
 // The profile buttons.
 void CBrenvaltoDlg::OnProfile1() {}

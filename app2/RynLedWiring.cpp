@@ -16,9 +16,11 @@ void CBrenvaltoDlg::CreateRynLedPage()
     AdoptPage(kRynLedPage, page);
     RynLedDlg = page;
     page->Device = &Device;
-    page->RynVariant = RynVariant;
+    // This card's own variant and block, never an earlier card's.
+    const FramedControllerState probed = FramedHandOver();
+    page->RynVariant = probed.Variant;
     page->SetControllerPresent(LedControllerKind == 2);
-    page->LoadState(LedCStateBlock);
+    page->LoadState(probed.Block);
     if (page->m_hWnd)
         page->MoveWindow(PanelRect, FALSE);
 }
@@ -49,15 +51,16 @@ void CBrenvaltoDlg::RefreshRynLedPage()
 {
     if (!RynLedDlg || !RynLedDlg->m_hWnd)
         return;
-    RynLedDlg->RynVariant = RynVariant;
-    RynLedDlg->LoadState(LedCStateBlock);
+    const FramedControllerState probed = FramedHandOver();
+    RynLedDlg->RynVariant = probed.Variant;
+    RynLedDlg->LoadState(probed.Block);
 }
 
 void CBrenvaltoDlg::RefreshFanVoltPage()
 {
     if (!FanVoltDlg || !FanVoltDlg->m_hWnd)
         return;
-    FanVoltDlg->SwitchState = LedCStateBlock[kLedCFanStopByte];
+    FanVoltDlg->SwitchState = FramedHandOver().FanStop();
     FanVoltDlg->ShowFanStopState(FanVoltDlg->SwitchState);
 }
 

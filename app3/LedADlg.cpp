@@ -104,15 +104,9 @@ void CLedADlg::PlaceControls()
 void CLedADlg::LoadState(const uint8_t* status)
 {
     ZoneType = status[LedAStatusZoneType];
-    Settings.Mode = status[LedAStatusMode];
-    Settings.LogoColour = status[LedAStatusLogoColour];
-    Settings.ArmorColour = status[LedAStatusArmorColour];
-    Settings.LogoSwitch = status[LedAStatusLogoSwitch];
-    Settings.ArmorSwitch = status[LedAStatusArmorSwitch];
     // The controller's brightness byte is not taken: the page sends full
     // brightness and the profiles keep their own level.
-    if (ZoneType == 0)
-        Settings = {kLedAUnknown, kLedAUnknown, kLedAUnknown, kLedAUnknown, kLedAUnknown, kLedAUnknown};
+    LedATakeStatus(status, Settings);
     // Both ways: a switch byte of this card says whether its zone is lit.
     LogoLit = Settings.LogoSwitch == 0;
     ArmorLit = Settings.ArmorSwitch == 0;

@@ -6,13 +6,18 @@ function(brv_resources target rc)
   get_filename_component(name ${rc} NAME_WE)
   set(res ${CMAKE_CURRENT_BINARY_DIR}/${name}.res)
   set(incs)
+  set(deps)
   foreach(dir ${ARGN})
     list(APPEND incs -I${dir})
+    # The include scan does not look in these folders: a script included
+    # from one would otherwise not rebuild the .res when it changes.
+    file(GLOB scripts CONFIGURE_DEPENDS ${dir}/*.rc ${dir}/*.h)
+    list(APPEND deps ${scripts})
   endforeach()
   get_filename_component(rcdir ${rc} DIRECTORY)
   add_custom_command(OUTPUT ${res}
     COMMAND ${WRC} -I${rcdir} -I${CMAKE_SOURCE_DIR} ${incs} -o ${res} ${rc}
-    DEPENDS ${rc}
+    DEPENDS ${rc} ${deps}
     IMPLICIT_DEPENDS C ${rc}
     COMMENT "wrc ${name}.rc")
   add_custom_target(${target}_res DEPENDS ${res})

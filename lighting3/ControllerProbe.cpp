@@ -95,7 +95,7 @@ bool IsLedAStatus(const uint8_t* status)
 
 // The state reply counts only when it holds a whole frame with the whole
 // block: nobody may start from a block the controller never filled.
-bool ReadLedCState(I2cBus& bus, int gpu, uint8_t* stateBlock, bool probePauses)
+bool ReadLedCState(I2cBus& bus, int gpu, uint8_t* stateBlock, bool probePauses, LightingEdition edition)
 {
     uint8_t reply[kStateReplySize] = {};
     WriteQuery(bus, gpu, kStateCommand);
@@ -107,10 +107,21 @@ bool ReadLedCState(I2cBus& bus, int gpu, uint8_t* stateBlock, bool probePauses)
     if (!StartsFrame(reply, true))
         return false;
     LightingPacket parsed;
-    const bool whole = ParseLightingPacket(&parsed, reply, sizeof reply) == 1 &&
-                       parsed.Length == kLedCStateBlockSize && parsed.Buffer;
-    if (whole)
-        memcpy(stateBlock, parsed.Buffer, kLedCStateBlockSize);
+    bool whole;
+    if (edition == LightingEdition::Two) {
+        // Edition 2 takes a shorter payload too; FF where it does not reach.
+        whole = ParseLightingPacket2(&parsed, reply) == 1;
+        if (whole) {
+            memset(stateBlock, 0xFF, kLedCStateBlockSize);
+            if (parsed.Buffer)
+                memcpy(stateBlock, parsed.Buffer, std::min<size_t>(parsed.Length, kLedCStateBlockSize));
+        }
+    } else {
+        whole = ParseLightingPacket(&parsed, reply, sizeof reply) == 1 && parsed.Length == kLedCStateBlockSize &&
+                parsed.Buffer;
+        if (whole)
+            memcpy(stateBlock, parsed.Buffer, kLedCStateBlockSize);
+    }
     FreeLightingPacket(&parsed);
     return whole;
 }
@@ -219,15 +230,18 @@ int ProbeGpuLightingKind(I2cBus& bus, int gpu)
     return LightingNone;
 }
 
-void QueryRynVariant(I2cBus& bus, uint8_t& variant, int gpu)
+bool QueryRynVariant(I2cBus& bus, uint8_t& variant, int gpu)
 {
     uint8_t reply[kVariantReplySize] = {};
     WriteQuery(bus, gpu, kVariantCommand);
     bus.Read(gpu, LedController, 0x00, 1, reply, sizeof reply);
     if (!StartsFrame(reply, false))
-        return;
+        return false;
     if (reply[11] == 0x0C)
         variant = 0;
     else if (reply[11] == 0x00)
         variant = 1;
+    else
+        return false;
+    return true;
 }

@@ -74,8 +74,8 @@ ProbeOutcome ProbeCurrentController(I2cBus& bus, LightingProbeState& state, int 
 int ProbeGpuLightingKind(I2cBus& bus, int gpu);
 
 // The framed controller's board variant on GPU gpu (-1 the current one): 0
-// or 1, left as it was on any other answer.
-void QueryRynVariant(I2cBus& bus, uint8_t& variant, int gpu = -1);
+// or 1, left as it was on any other answer. True when this answer set it.
+bool QueryRynVariant(I2cBus& bus, uint8_t& variant, int gpu = -1);
 
 // The generation-A status of GPU gpu after the command fill fill fill fill
 // to registers 0x00 and 0xA0 (FF bytes where the read fails), with pauseMs
@@ -84,7 +84,13 @@ void QueryRynVariant(I2cBus& bus, uint8_t& variant, int gpu = -1);
 void ReadLedAStatus(I2cBus& bus, int gpu, uint8_t fill, uint8_t* status, uint32_t pauseMs);
 bool IsLedAStatus(const uint8_t* status);
 
-// The framed controller's 400-byte state block of GPU gpu; true, with the
-// block copied, only for a whole reply frame whose payload is the whole
-// block. The probe's pauses (200 ms before the read, 500 after) when asked.
-bool ReadLedCState(I2cBus& bus, int gpu, uint8_t* stateBlock, bool probePauses);
+// The parser and the block's fill of each program.
+enum class LightingEdition { Three, Two };
+// The framed controller's 400-byte state block of GPU gpu, read into a
+// cleared reply buffer. Edition 3: true, with the block copied, only for a
+// whole reply frame whose payload is the whole block. Edition 2
+// (ParseLightingPacket2): true for any whole frame, its payload (at most 400
+// bytes) starting the block and FF behind it. Otherwise the block is left as
+// it was. The probe's pauses (200 ms before the read, 500 after) when asked.
+bool ReadLedCState(I2cBus& bus, int gpu, uint8_t* stateBlock, bool probePauses,
+                   LightingEdition edition = LightingEdition::Three);

@@ -23,6 +23,17 @@ LedASettings LedASettingsFromKeys(const int32_t* six)
             LedASettingByte(six[4], 1),              LedASettingByte(six[5], 1)};
 }
 
+void LedATakeStatus(const uint8_t* status, LedASettings& settings)
+{
+    settings.Mode = status[LedAStatusMode];
+    settings.LogoColour = status[LedAStatusLogoColour];
+    settings.ArmorColour = status[LedAStatusArmorColour];
+    settings.LogoSwitch = status[LedAStatusLogoSwitch];
+    settings.ArmorSwitch = status[LedAStatusArmorSwitch];
+    if (status[LedAStatusZoneType] == 0)
+        settings = {kLedAUnknown, kLedAUnknown, kLedAUnknown, kLedAUnknown, kLedAUnknown, kLedAUnknown};
+}
+
 bool LedAModeCommand(int mode, int logoColour, int armorColour, uint8_t brightnessByte, LedCommand& out)
 {
     if (!InRange(mode, LedACycle))

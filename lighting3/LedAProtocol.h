@@ -68,6 +68,11 @@ uint8_t LedASettingByte(int value, int max);
 // (mode 0-3, colours 0-6, level 0-7, switches 0-1) or kLedAUnknown.
 LedASettings LedASettingsFromKeys(const int32_t* six);
 
+// The mode, colours and switch bytes of a status into settings; on zone type
+// 0 all six bytes, the level too, become kLedAUnknown. The level itself is
+// left to the caller.
+void LedATakeStatus(const uint8_t* status, LedASettings& settings);
+
 // The mode command: F0 logo armor brightness, F1/F2 logo armor 07, F3 00 00
 // 00. False (nothing to send) for a mode outside 0-3 or, for F0-F2, a
 // colour outside 0-6.

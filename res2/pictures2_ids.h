@@ -52,3 +52,15 @@
 #define IDB2_FAN_FIRST 234          // 21 fan bars, the first empty
 #define IDB2_TEMP_FIRST 255         // 20 temperature needles
 #define IDB2_TEMP_BG 275
+
+// Row captions of the LED page, three looks each: the mode does not use the
+// row, the card has no zones, in use.
+#define IDB2_LED_LOGO_UNUSED 215
+#define IDB2_LED_LOGO_NONE 216
+#define IDB2_LED_LOGO_ON 217
+#define IDB2_LED_ARMOR_UNUSED 218
+#define IDB2_LED_ARMOR_NONE 219
+#define IDB2_LED_ARMOR_ON 220
+#define IDB2_LED_BRIGHT_UNUSED 221
+#define IDB2_LED_BRIGHT_NONE 222
+#define IDB2_LED_BRIGHT_ON 223

@@ -5,6 +5,7 @@
 
 #include <shellapi.h>
 
+#include "kit2/IconTools.h"
 #include "res2/pictures2_ids.h"
 
 namespace app2test {
@@ -15,10 +16,9 @@ constexpr COLORREF kKey = RGB(77, 0, 85);
 // The number boxes of the gauges: 45 x 25 at (128, 125) and (128, 150).
 constexpr RECT kNumberBoxes[] = {{128, 125, 173, 150}, {128, 150, 173, 175}};
 
-// RGB of a 32-bit top-down DIB of the bitmap.
-Pixels Read(HDC source, HBITMAP bitmap, int width, int height)
+// A 32-bit top-down DIB of width x height.
+BITMAPINFO TopDownInfo(int width, int height)
 {
-    Pixels out;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -26,6 +26,14 @@ Pixels Read(HDC source, HBITMAP bitmap, int width, int height)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// RGB of a 32-bit top-down DIB of the bitmap.
+Pixels Read(HDC source, HBITMAP bitmap, int width, int height)
+{
+    Pixels out;
+    BITMAPINFO info = TopDownInfo(width, height);
     std::vector<DWORD> raw(size_t(width) * height);
     if (!GetDIBits(source, bitmap, 0, height, raw.data(), &info, DIB_RGB_COLORS))
         return out;
@@ -278,6 +286,74 @@ bool GaugeShows(HWND gauge, unsigned background, unsigned first, unsigned second
         [&] {
             Pixels shown = Capture(gauge);
             return !shown.data.empty() && Mismatches(shown, layers) == 0;
+        },
+        timeoutMs);
+}
+
+bool ButtonShows(HWND button, const std::u16string& iconFile, unsigned parentBitmap, unsigned timeoutMs)
+{
+    const Pixels ground = ResourceBitmap(parentBitmap);
+    HICON icon = LoadIconFile(iconFile);
+    RECT place;
+    GetClientRect(button, &place);
+    MapWindowPoints(button, GetParent(button), reinterpret_cast<POINT*>(&place), 2);
+    const int w = place.right - place.left, h = place.bottom - place.top;
+    if (!icon || ground.data.empty() || w <= 0 || h <= 0 || place.right > ground.width || place.bottom > ground.height) {
+        if (icon)
+            DestroyIcon(icon);
+        return false;
+    }
+    // The parent's background under the button, then the icon as the
+    // button draws it.
+    std::vector<DWORD> bits(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = ground.At(place.left + x, place.top + y);
+            bits[size_t(y) * w + x] = DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+        }
+    BITMAPINFO info = TopDownInfo(w, h);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* raw = nullptr;
+    HBITMAP canvas = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
+    memcpy(raw, bits.data(), bits.size() * sizeof(DWORD));
+    HGDIOBJ old = SelectObject(memory, canvas);
+    const SIZE size = IconSize(icon);
+    DrawIconEx(memory, (w - size.cx) / 2, (h - size.cy) / 2, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
+    SelectObject(memory, old);
+    const Pixels expected = Read(memory, canvas, w, h);
+    DeleteObject(canvas);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    DestroyIcon(icon);
+    return apptest::WaitFor(
+        [&] {
+            Pixels shown = Capture(button);
+            if (shown.width != w || shown.height != h)
+                return false;
+            for (size_t i = 0; i < shown.data.size(); ++i)
+                if (!Near(shown.data[i], expected.data[i]))
+                    return false;
+            return true;
+        },
+        timeoutMs);
+}
+
+bool PictureShows(HWND control, unsigned bitmap, unsigned timeoutMs)
+{
+    const Pixels picture = ResourceBitmap(bitmap);
+    if (picture.data.empty())
+        return false;
+    return apptest::WaitFor(
+        [&] {
+            Pixels shown = Capture(control);
+            if (shown.width < picture.width || shown.height < picture.height)
+                return false;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x)
+                    if (!Near(shown.At(x, y), picture.At(x, y)))
+                        return false;
+            return true;
         },
         timeoutMs);
 }

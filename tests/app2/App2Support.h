@@ -52,6 +52,12 @@ Pixels Capture(HWND window);
 // since the program draws its gauges only on its timer ticks.
 bool GaugeShows(HWND gauge, unsigned background, unsigned first, unsigned second, unsigned timeoutMs = 5000);
 
+// True once the icon button shows the icon file (at its own size, centred)
+// over the parent's background bitmap; waits up to timeoutMs.
+bool ButtonShows(HWND button, const std::u16string& iconFile, unsigned parentBitmap, unsigned timeoutMs = 3000);
+// True once the picture control shows the bitmap of the edition.
+bool PictureShows(HWND control, unsigned bitmap, unsigned timeoutMs = 3000);
+
 // Section "CoustomFanSpeed": the mode and speed (each left out when
 // negative) and the curve's columns and rows, point d at column d + 1 and
 // row 9 - d unless the lines after give it otherwise ("FanSpeedY4=2\r\n").

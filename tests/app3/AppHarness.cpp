@@ -409,6 +409,26 @@ std::string HexOf(const std::vector<int>& bytes)
     return out;
 }
 
+std::vector<LedACommand> LedACommands(const AppUnderTest& app, size_t from)
+{
+    std::vector<LedACommand> out;
+    for (const auto& line : Calls(app, "NvAPI_I2CWrite", from)) {
+        const std::string data = JournalField(line, "data");
+        if (JournalField(line, "dev") == "90" && JournalField(line, "reg") == "00" && data.size() == 8 &&
+            data != "00000000" && data != "ffffffff")
+            out.push_back({JournalField(line, "gpu") + ":" + data, std::stoll(JournalField(line, "t"))});
+    }
+    return out;
+}
+
+std::vector<std::string> LedACommandTexts(const std::vector<LedACommand>& commands)
+{
+    std::vector<std::string> out;
+    for (const LedACommand& c : commands)
+        out.push_back(c.text);
+    return out;
+}
+
 std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, size_t from)
 {
     std::vector<std::string> out;

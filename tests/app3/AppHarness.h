@@ -91,6 +91,15 @@ std::string KeyValue(const std::string& file, const std::string& section, const 
 std::vector<std::string> Calls(const AppUnderTest& app, const std::string& fn, size_t from = 0);
 // A string or number field of a journal line ("" when absent).
 std::string JournalField(const std::string& line, const std::string& name);
+// The generation-A controller's 4-byte commands (to 0x90, register 0)
+// since journal line from, as "gpu:bytes" with their times; the status
+// queries (the probes' zeros, the remote state reader's FF bytes) left out.
+struct LedACommand {
+    std::string text;
+    long long t;
+};
+std::vector<LedACommand> LedACommands(const AppUnderTest& app, size_t from);
+std::vector<std::string> LedACommandTexts(const std::vector<LedACommand>& commands);
 // Bytes (0-255 each) as the journal writes them: two lower-case hex digits
 // a byte.
 std::string HexOf(const std::vector<int>& bytes);

@@ -24,38 +24,10 @@ std::string Card(const std::string& status, const std::string& name = "NVIDIA Ge
     return "[gpu]\nname = " + name + "\npci.device = 0x1B06\ni2c.90 = led-a\ni2c.90.status = " + status + "\n";
 }
 
-// The 4-byte commands to 0x90 register 0 since journal line from, as
-// "gpu:bytes", with their times; the status queries left out.
-struct Command {
-    std::string text;
-    long long t;
-};
-std::vector<Command> Commands(const AppUnderTest& app, size_t from)
-{
-    std::vector<Command> out;
-    for (const auto& line : Calls(app, "NvAPI_I2CWrite", from)) {
-        const std::string data = JournalField(line, "data");
-        // Not the status queries: the probe's zeros, the remote state
-        // reader's FF bytes (a broadcast of the lighting state reads it).
-        if (JournalField(line, "dev") == "90" && JournalField(line, "reg") == "00" && data.size() == 8 &&
-            data != "00000000" && data != "ffffffff")
-            out.push_back({JournalField(line, "gpu") + ":" + data, std::stoll(JournalField(line, "t"))});
-    }
-    return out;
-}
-
-std::vector<std::string> Texts(const std::vector<Command>& commands)
-{
-    std::vector<std::string> out;
-    for (const Command& c : commands)
-        out.push_back(c.text);
-    return out;
-}
-
 bool WaitCommands(const AppUnderTest& app, size_t from, size_t count, DWORD timeoutMs = 5000)
 {
     const DWORD start = GetTickCount();
-    while (Commands(app, from).size() < count) {
+    while (LedACommands(app, from).size() < count) {
         if (GetTickCount() - start > timeoutMs)
             return false;
         Pump(50);
@@ -85,11 +57,11 @@ protected:
     }
 
     // The commands since the mark, waiting for count of them; the mark moves on.
-    std::vector<Command> Expect(size_t count)
+    std::vector<LedACommand> Expect(size_t count)
     {
         EXPECT_TRUE(WaitCommands(app, mark, count));
         Pump(count ? 100 : 800); // nothing more comes
-        std::vector<Command> got = Commands(app, mark);
+        std::vector<LedACommand> got = LedACommands(app, mark);
         EXPECT_EQ(count, got.size());
         mark = JournalSize(app);
         return got;
@@ -118,7 +90,7 @@ TEST_F(LedAPageTest, LogoOnlyCardShowsItsStatusAndSendsOnApply)
     // Apply, then at once the Logo switch: the switch waits for Apply's pause.
     MouseClick(main, IDC_PANEL_APPLY);
     MouseClick(page, IDC_LEDA_LOGO_SWITCH);
-    std::vector<Command> got = Expect(2);
+    std::vector<LedACommand> got = Expect(2);
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ("0:f00303ff", got[0].text);
     EXPECT_EQ("0:f7010100", got[1].text); // Logo now dark, Armor as it was
@@ -131,7 +103,7 @@ TEST_F(LedAPageTest, LogoOnlyCardShowsItsStatusAndSendsOnApply)
     MouseClick(page, IDC_LEDA_LOGO_COLOUR0 + 4); // blue
     MouseClick(page, IDC_LEDA_STROBE);
     MouseClick(main, IDC_PANEL_APPLY);
-    EXPECT_EQ((std::vector<std::string>{"0:f2040307"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"0:f2040307"}), LedACommandTexts(Expect(1)));
     MouseClick(page, IDC_LEDA_CYCLE);
     MouseClick(main, IDC_PANEL_APPLY);
     MouseClick(page, IDC_LEDA_LOGO_SWITCH);
@@ -176,14 +148,14 @@ TEST_F(LedAPageTest, GpuSwitchTakesTheNewCardsStatus)
                                  Card("02 01 02 05 00 01 00 00 00 00", "NVIDIA Card Armor")));
     SaveWindowPicture(main, "brenvalto3-leda-two-zones");
     MouseClick(main, IDC_PANEL_APPLY);
-    EXPECT_EQ((std::vector<std::string>{"1:f1020507"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"1:f1020507"}), LedACommandTexts(Expect(1)));
     MouseClick(page, IDC_LEDA_ARMOR_COLOUR0 + 3); // cyan
     MouseClick(main, IDC_PANEL_APPLY);
-    EXPECT_EQ((std::vector<std::string>{"1:f1020307"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"1:f1020307"}), LedACommandTexts(Expect(1)));
     MouseClick(page, IDC_LEDA_LOGO_SWITCH); // dark until now
-    EXPECT_EQ((std::vector<std::string>{"1:f7000000"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"1:f7000000"}), LedACommandTexts(Expect(1)));
     MouseClick(page, IDC_LEDA_ARMOR_SWITCH);
-    EXPECT_EQ((std::vector<std::string>{"1:f7000100"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"1:f7000100"}), LedACommandTexts(Expect(1)));
 
     PressButton(main, IDC_GPU1);
     ASSERT_TRUE(WaitText(main, IDC_GPU_NAME, u"NVIDIA Card Logo"));
@@ -194,10 +166,10 @@ TEST_F(LedAPageTest, GpuSwitchTakesTheNewCardsStatus)
     MouseClick(page, IDC_LEDA_ARMOR_SWITCH);
     MouseClick(page, IDC_LEDA_ARMOR_COLOUR0);
     MouseClick(main, IDC_PANEL_APPLY);
-    EXPECT_EQ((std::vector<std::string>{"0:f2040407"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"0:f2040407"}), LedACommandTexts(Expect(1)));
     // This card's Logo is dark, whatever the last card's was: a click lights it.
     MouseClick(page, IDC_LEDA_LOGO_SWITCH);
-    EXPECT_EQ((std::vector<std::string>{"0:f7000000"}), Texts(Expect(1)));
+    EXPECT_EQ((std::vector<std::string>{"0:f7000000"}), LedACommandTexts(Expect(1)));
     CloseNormally(app, main);
 }
 
@@ -229,8 +201,8 @@ TEST(LedARestore, StartSectionReachesTheCardOnce)
         ASSERT_NE(nullptr, main);
         // Timer 5 acts after a second; the commands and their pauses follow.
         Pump(3000);
-        std::vector<Command> got = Commands(app, 0);
-        EXPECT_EQ(c.commands, Texts(got));
+        std::vector<LedACommand> got = LedACommands(app, 0);
+        EXPECT_EQ(c.commands, LedACommandTexts(got));
         if (got.size() == 2)
             EXPECT_GE(got[1].t - got[0].t, 295);
         CloseNormally(app, main);
@@ -256,7 +228,7 @@ TEST(LedAProfiles, LoadSendsOnlyToAGenerationACard)
     PressButton(main, IDC_PROFILE1);
     PressButton(main, IDC_PROFILE_LOAD);
     ASSERT_TRUE(WaitCommands(app, mark, 2));
-    EXPECT_EQ((std::vector<std::string>{"1:f7000100", "1:f00102ff"}), Texts(Commands(app, mark)));
+    EXPECT_EQ((std::vector<std::string>{"1:f7000100", "1:f00102ff"}), LedACommandTexts(LedACommands(app, mark)));
 
     // A colour stored out of range is not sent as its low byte (6, white).
     mark = JournalSize(app);
@@ -264,7 +236,7 @@ TEST(LedAProfiles, LoadSendsOnlyToAGenerationACard)
     PressButton(main, IDC_PROFILE_LOAD);
     ASSERT_TRUE(WaitCommands(app, mark, 1));
     Pump(800);
-    EXPECT_EQ((std::vector<std::string>{"1:f7000100"}), Texts(Commands(app, mark)));
+    EXPECT_EQ((std::vector<std::string>{"1:f7000100"}), LedACommandTexts(LedACommands(app, mark)));
 
     PressButton(main, IDC_GPU1);
     ASSERT_TRUE(WaitText(main, IDC_GPU_NAME, u"NVIDIA Framed"));
@@ -272,7 +244,7 @@ TEST(LedAProfiles, LoadSendsOnlyToAGenerationACard)
     PressButton(main, IDC_PROFILE1);
     PressButton(main, IDC_PROFILE_LOAD);
     Pump(1500);
-    EXPECT_TRUE(Commands(app, mark).empty());
+    EXPECT_TRUE(LedACommands(app, mark).empty());
     CloseNormally(app, main);
 }
 
@@ -298,8 +270,8 @@ TEST(LedAProfiles, RemoteLoadSendsTheLevelToThatCard)
     RemoteMessage reply;
     ASSERT_EQ(phone::ReadResult::Message, client.Ask(phone::MakeRequest(0x300, 1, {{12, 1}}), reply, 5000));
     ASSERT_TRUE(WaitCommands(app, mark, 2));
-    std::vector<Command> got = Commands(app, mark);
-    EXPECT_EQ((std::vector<std::string>{"0:f7010000", "0:f00304a0"}), Texts(got));
+    std::vector<LedACommand> got = LedACommands(app, mark);
+    EXPECT_EQ((std::vector<std::string>{"0:f7010000", "0:f00304a0"}), LedACommandTexts(got));
     if (got.size() == 2)
         EXPECT_GE(got[1].t - got[0].t, 28);
     client.Close();

@@ -4,8 +4,8 @@
 // a GPU switch to a card with the controller; every switch closes its
 // custom-colour window, and on a card without the controller it sends
 // nothing. The
-// probe's results (kind, variant, block) are set by the test before each
-// switch: the probe itself is not in the program yet.
+// simulated controller is given the variant and block each switch's probe
+// is to find.
 #include "RynTestSupport.h"
 #include "app2/BrenvaltoDlg.h"
 #include "res2/brenvalto2_ids.h"
@@ -30,6 +30,7 @@ TEST_F(RynWiringTest, ThePageFollowsTheLightingButtonAndTheGpuSwitch)
     Load("[gpu]\npci.device = 0x1B80\ni2c.90 = led-c variant=0x00\n"
          "[gpu]\npci.device = 0x1B06\n");
     Window window;
+    window.watchdogMs = 30000; // each GPU switch runs the lighting probe (up to 1.6 s)
     CRynLedDlg* page = nullptr;
     std::vector<uint8_t> decoded = Block(0x0078, 0x0387, 0x0400);
     decoded[16] = 0xFF; // Idle Logo Green
@@ -100,13 +101,13 @@ TEST_F(RynWiringTest, ThePageFollowsTheLightingButtonAndTheGpuSwitch)
         Click(*page, B::Apply);
     });
     window.Then([&] {
-        EXPECT_TRUE(Transfers().size() == mark);
+        EXPECT_TRUE(PageTransfers().empty());
         // Back to the framed card, now a three-zone one in a known layout.
         Probed(window, 2, 0, decoded);
         ClickItem(window.m_hWnd, IDC2_GPU1);
     });
     window.Then([&] {
-        EXPECT_TRUE(lighttest::FramesOf(Transfers(), mark).empty());
+        EXPECT_TRUE(PageTransfers().empty());
         EXPECT_EQ("Led_Green_H.ico", page->PictureOf(B::Colour0 + LightingGreen));
         EXPECT_EQ("Ryn_Front.ico", page->PictureOf(B::ZoneFront));
         ClickItem(window.m_hWnd, IDC2_SHOW_LIGHTING);

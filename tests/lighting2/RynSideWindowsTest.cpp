@@ -57,7 +57,7 @@ protected:
     }
 
     // The framed card chosen and the lighting page shown.
-    static void ToFramedCard(Window& window, const std::vector<uint8_t>& block)
+    void ToFramedCard(Window& window, const std::vector<uint8_t>& block)
     {
         Probed(window, 2, 0, block);
         ClickItem(window.m_hWnd, IDC2_GPU1);
@@ -140,6 +140,7 @@ TEST_F(RynSideTest, ColourWindowTracksThePointerAndAppliesItsZone)
 {
     Load(kTwoCards);
     Window window;
+    window.watchdogMs = 30000; // each GPU switch runs the lighting probe (up to 1.6 s)
     CRynLedDlg* page = nullptr;
     CRynAdvanceDlg* dialog = nullptr;
     HWND dlg = nullptr;
@@ -266,6 +267,7 @@ TEST_F(RynSideTest, ColourWindowKeepsAnEmptiedFieldAndClosesOnAGpuSwitch)
 {
     Load(kTwoCards);
     Window window;
+    window.watchdogMs = 30000; // each GPU switch runs the lighting probe (up to 1.6 s)
     HWND dlg = nullptr;
     window.Then([&] { ToFramedCard(window, ThreeZoneBlock()); });
     window.Then([&] {
@@ -318,6 +320,7 @@ TEST_F(RynSideTest, FanStopPageSwitchesTheIndicatorAndKeepsItsRowsToItself)
 {
     Load(kTwoCards);
     Window window;
+    window.watchdogMs = 30000; // each GPU switch runs the lighting probe (up to 1.6 s)
     CFanVoltDlg* page = nullptr;
     std::vector<uint8_t> block = ThreeZoneBlock();
     block[kLedCFanStopByte] = 1;
@@ -385,7 +388,7 @@ TEST_F(RynSideTest, FanStopPageSwitchesTheIndicatorAndKeepsItsRowsToItself)
         ClickItem(page->m_hWnd, IDC_FV_SWITCH);
     });
     window.Then([&] {
-        EXPECT_EQ(mark, Transfers().size());
+        EXPECT_TRUE(PageTransfers().empty());
         // Back to the framed card, whose block now holds 2.
         block[kLedCFanStopByte] = 2;
         ToFramedCard(window, block);

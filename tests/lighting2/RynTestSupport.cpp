@@ -1,6 +1,6 @@
 #include "RynTestSupport.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "kit2/IconTools.h"
 #include "lighting2_test_res.h"
@@ -56,19 +56,45 @@ void RynWindowTest::TearDown()
     RynTest::TearDown();
 }
 
-void RynWindowTest::Probed(brv2::CBrenvaltoDlg& window, int kind, uint8_t variant, const std::vector<uint8_t>& block)
+void RynWindowTest::Probed(brv2::CBrenvaltoDlg&, int kind, uint8_t variant, const std::vector<uint8_t>& block)
 {
-    window.LedControllerKind = kind;
-    window.RynVariant = variant;
-    memcpy(window.LedCStateBlock, block.data(), sizeof window.LedCStateBlock);
+    if (kind != 2)
+        return;
+    const std::string hex = lighttest::Hex(block.data(), std::min<size_t>(block.size(), kLedCBlockSize));
+    const std::string scenario = std::string("[gpu]\npci.device = 0x1B80\ni2c.90 = led-c variant=") +
+                                 (variant == 0 ? "0x0C" : "0x00") + "\ni2c.90.state = " + hex +
+                                 "\n[gpu]\npci.device = 0x1B06\n";
+    // The journal goes on; the driver starts again as the program left it.
+    ASSERT_EQ(sim::kSimOk, devtest::Control<sim::PFN_SimLoadScenarioText>(sim::kSimLoadScenarioTextId)(scenario.c_str()));
+    ASSERT_EQ(0, device.Initialize());
+}
+
+namespace {
+
+// The lighting probe's own transfers: its reads, zero commands and queries.
+bool ProbeTransfer(const lighttest::Transfer& t)
+{
+    return t.dir == "r" || t.data == "00000000" || t.data == "ffaa0000312e30000d000110ff55" ||
+           t.data == "ffaa0000312e300001000110ff55";
+}
+
+} // namespace
+
+std::vector<lighttest::Transfer> RynWindowTest::PageTransfers()
+{
+    std::vector<lighttest::Transfer> all = Transfers(), out;
+    for (size_t i = mark; i < all.size(); ++i)
+        if (!ProbeTransfer(all[i]))
+            out.push_back(all[i]);
+    return out;
 }
 
 std::vector<std::string> RynWindowTest::FramesTo(int gpu)
 {
-    std::vector<lighttest::Transfer> all = Transfers(), to;
-    for (size_t i = mark; i < all.size(); ++i)
-        if (all[i].gpu == gpu)
-            to.push_back(all[i]);
+    std::vector<lighttest::Transfer> to;
+    for (const lighttest::Transfer& t : PageTransfers())
+        if (t.gpu == gpu)
+            to.push_back(t);
     return lighttest::FramesOf(to, 0);
 }
 

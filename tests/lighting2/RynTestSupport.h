@@ -57,16 +57,21 @@ public:
 
 using DrivenHost = wtest::Driven<Host>;
 
-// brenvalto2's main window in this test program, with what the lighting
-// probe would have found set by the test before a GPU switch (the probe
-// itself is not in the program yet).
+// brenvalto2's main window in this test program on two cards: the
+// scenario's first with the framed controller, its second (device GPU 0)
+// without; the test gives the controller what the next switch's probe is
+// to find.
 class RynWindowTest : public RynTest {
 protected:
     void TearDown() override;
-    // The probe's findings for the card the next switch goes to.
-    static void Probed(brv2::CBrenvaltoDlg& window, int kind, uint8_t variant, const std::vector<uint8_t>& block);
-    // The frames since the mark that went to the scenario's GPU gpu.
+    // Kind 2: the framed card starts again as a controller of this variant
+    // (0 or 1) holding this block; kind 0 (the card without) changes nothing.
+    void Probed(brv2::CBrenvaltoDlg& window, int kind, uint8_t variant, const std::vector<uint8_t>& block);
+    // The frames since the mark that went to the scenario's GPU gpu, the
+    // probes' transfers left out.
     std::vector<std::string> FramesTo(int gpu);
+    // Every transfer since the mark but the probes'.
+    std::vector<lighttest::Transfer> PageTransfers();
 };
 
 inline bool Visible(HWND window) { return window && IsWindowVisible(window); }

@@ -10,13 +10,15 @@ namespace wtest {
 constexpr int kTimedOut = -1000;
 
 // Runs steps, one per 10 ms tick, after OnInitDialog; a step that returns
-// false runs again. After five seconds the dialog ends with kTimedOut.
+// false runs again. After watchdogMs (five seconds unless the test sets
+// more) the dialog ends with kTimedOut.
 template <class Base>
 class Driven : public Base {
 public:
     using Base::Base;
     std::vector<std::function<bool()>> steps;
     bool timedOut = false;
+    UINT watchdogMs = 5000;
 
     void Then(std::function<void()> action)
     {
@@ -29,7 +31,7 @@ public:
     BOOL OnInitDialog() override
     {
         BOOL focus = Base::OnInitDialog();
-        Base::SetTimer(kWatchdog, 5000);
+        Base::SetTimer(kWatchdog, watchdogMs);
         Base::SetTimer(kStep, 10);
         return focus;
     }
