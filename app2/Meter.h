@@ -1,7 +1,8 @@
 // The gauge control of the brenvalto2 main window: a static control on
 // which the owner blits prepared gauge bitmaps, leaving out their pixels of
-// the transparent colour, and prints up to two numbers. It draws only when
-// the owner calls it; its own background is never painted.
+// the transparent colour, and prints up to two numbers. It draws when the
+// owner calls it, and a frame given by DrawFrame again when it is repainted;
+// its own background is never painted.
 #pragma once
 #include "framework/WinHeaders.h"
 #include "framework/Wnd.h"
