@@ -16,7 +16,6 @@ namespace brv2 {
 namespace {
 
 constexpr int kWidth = 350, kHeight = 445;
-constexpr COLORREF kKeyColour = RGB(77, 0, 85);
 
 struct Place {
     int id, x, y, width, height;
@@ -87,15 +86,7 @@ BOOL CBiosDlg::OnInitDialog()
 {
     // The opacity copies.
     CSideDialog::OnInitDialog();
-    ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
-    SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourcesFolder = CString(folder) + u"\\Resources\\";
-    SetBitmap(IDB2_BIOS_BG);
-    SetRegionFromBitmap(IDB2_BIOS_BG, kKeyColour);
-    ActivateEasyMoveMode(TRUE);
+    ResourcesFolder = SetUpSkin(nullptr, kWidth, kHeight, IDB2_BIOS_BG);
 
     CButtonST* buttons[] = {&CloseButton, &SaveButton, &FlashButton};
     for (size_t i = 0; i < ARRAYSIZE(kButtons); ++i) {

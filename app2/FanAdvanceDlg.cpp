@@ -7,12 +7,6 @@
 
 namespace brv2 {
 
-namespace {
-
-constexpr COLORREF kKeyColour = RGB(77, 0, 85);
-
-}  // namespace
-
 CFanAdvanceDlg::CFanAdvanceDlg(CBrenvaltoDlg* mainWindow)
     : CSideDialog(IDD2_FANADV_DIALOG, kFanAdvanceSide, mainWindow), Editor(IDB2_FAN_GRID, false)
 {
@@ -39,18 +33,10 @@ void CFanAdvanceDlg::DoDataExchange(CDataExchange* dx)
 
 BOOL CFanAdvanceDlg::OnInitDialog()
 {
-    // 1. The kit's initialisation with the opacity; 453 x 445 where it is.
+    // 1-2. The kit's initialisation with the opacity; 453 x 445 where it
+    // is, the background and the window's shape, dragged from anywhere.
     CSideDialog::OnInitDialog();
-    SetWindowText(u"Brenvalto Fan Curve");
-    SetWindowPos(nullptr, 0, 0, 453, 445, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-    // 2. The background, the window's shape, dragged from anywhere.
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourcesFolder = CString(folder) + u"\\Resources\\";
-    SetBitmap(IDB2_FANADV_BG);
-    SetRegionFromBitmap(IDB2_FANADV_BG, kKeyColour);
-    ActivateEasyMoveMode(TRUE);
+    ResourcesFolder = SetUpSkin(u"Brenvalto Fan Curve", 453, 445, IDB2_FANADV_BG);
 
     // 3-4. Layout and the buttons' icons (highlighted, normal).
     struct Place {

@@ -26,7 +26,6 @@ const int CMonitorDlg::kPlotIds[kCharts] = {IDC2_MON_CORE_PLOT, IDC2_MON_MEM_PLO
 namespace {
 
 constexpr int kWidth = 650, kHeight = 445;
-constexpr COLORREF kKeyColour = RGB(77, 0, 85);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(64, 64, 64);
 constexpr COLORREF kGridColour = RGB(0, 84, 107);
@@ -105,15 +104,7 @@ void CMonitorDlg::DoDataExchange(CDataExchange* dx)
 BOOL CMonitorDlg::OnInitDialog()
 {
     CSideDialog::OnInitDialog();
-    ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
-    SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourcesFolder = std::u16string(folder) + u"\\Resources\\";
-    SetBitmap(IDB2_MONITOR_BG);
-    SetRegionFromBitmap(IDB2_MONITOR_BG, kKeyColour);
-    ActivateEasyMoveMode(TRUE);
+    ResourcesFolder = SetUpSkin(nullptr, kWidth, kHeight, IDB2_MONITOR_BG).Str();
 
     LayoutControls();
     InitLabels();

@@ -4,6 +4,7 @@
 #include "app2/BrenvaltoDlg.h"
 
 #include "app2/MsgDlg.h"
+#include "app2/SettingDlg.h"
 #include "gdi/GdiHelpers.h"
 #include "gpu/AutoRun.h"
 #include "gpu/GpuInfo.h"
@@ -215,13 +216,13 @@ void CBrenvaltoDlg::LoadSettings()
     const int initialized = marker.Number;
     if (initialized == 1) {
         Initialized = 1;
-        AutoOverClock = ReadNumber(store, kProgramSection, u"AutoOverClock") == 1;
-        StartupMinimize = ReadNumber(store, kProgramSection, u"StartupMinimize") == 1;
+        AutoOverClock = StoredFlag(ReadNumber(store, kProgramSection, u"AutoOverClock"));
+        StartupMinimize = StoredFlag(ReadNumber(store, kProgramSection, u"StartupMinimize"));
         Synchronize = ReadNumber(store, kProgramSection, u"Synchronize") == 1;
         Transparence = ReadNumber(store, kProgramSection, u"Transparence") == 1;
         TransPercent = ReadNumber(store, kProgramSection, u"TransPercent");
         Top = ReadNumber(store, kProgramSection, u"Top");
-        SetWindowTopmost(m_hWnd, Top != 0);
+        SetWindowTopmost(m_hWnd, StoredTop(Top) != 0);
         for (int d = 0; d < kFanCurvePointCount; ++d) {
             FanCurvePoints[d].Column = ReadNumber(store, kFanSection, u"FanSpeedX" + Digit(d));
             FanCurvePoints[d].Row = ReadNumber(store, kFanSection, u"FanSpeedY" + Digit(d));

@@ -12,6 +12,7 @@ namespace {
 
 // The dock point lies this far below the main window's top edge.
 constexpr int kDockDrop = 59;
+constexpr COLORREF kKeyColour = RGB(77, 0, 85);
 
 }  // namespace
 
@@ -28,6 +29,26 @@ BOOL CSideDialog::OnInitDialog()
     CBkDialogST::OnInitDialog();
     ApplyWindowOpacity(m_hWnd, Transparence, TransPercent);
     return TRUE;
+}
+
+CString CSideDialog::SetUpSkin(const char16_t* caption, int width, int height, UINT background)
+{
+    ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
+    if (caption)
+        SetWindowText(caption);
+    SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    char16_t folder[MAX_PATH] = {};
+    GetWindowModuleDir(m_hWnd, folder);
+    SetBitmap(background);
+    SetRegionFromBitmap(background, kKeyColour);
+    ActivateEasyMoveMode(TRUE);
+    return CString(folder) + u"\\Resources\\";
+}
+
+void CSideDialog::SetCloseIcons(CButtonST& button, const CString& resourcesFolder)
+{
+    if (button.m_hWnd)
+        button.SetIconFiles((resourcesFolder + u"CloseH.ico").Str(), (resourcesFolder + u"Close.ico").Str());
 }
 
 void CSideDialog::CloseAsSideDialog()

@@ -5,6 +5,7 @@
 // main window (AdoptSideDialog).
 #pragma once
 #include "framework/Framework.h"
+#include "kit2/ButtonST.h"
 
 namespace brv2 {
 
@@ -40,6 +41,13 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
+    // The skin of a side dialog, from its OnInitDialog: no title bar, the
+    // caption (null: the template's), the size where it stands, the
+    // background bitmap with the window cut to it, dragged from anywhere.
+    // Gives the Resources folder (with the trailing backslash).
+    CString SetUpSkin(const char16_t* caption, int width, int height, UINT background);
+    // A close button's icons from the Resources folder.
+    static void SetCloseIcons(CButtonST& button, const CString& resourcesFolder);
     // Escape, Alt+F4 and the dialog's own close end by the contract.
     void OnCancel() override;
     // Enter closes nothing.

@@ -23,7 +23,6 @@ constexpr COLORREF kEditColour = RGB(0x61, 0xDA, 0xFF);
 const int kEditIds[6] = {IDC_ADV_GPU_EDIT, IDC_ADV_VOLT_EDIT, IDC_ADV_MEM_EDIT,
                          IDC_ADV_POWER_EDIT, IDC_ADV_TEMP_EDIT, IDC_ADV_DISPLAY_EDIT};
 
-int RoundedThousandth(int value) { return static_cast<int>(std::lround(value / 1000.0)); }
 
 // A key of a start section; false when it is missing or not a decimal
 // number, so the caller can fall back instead of applying 0.
@@ -149,22 +148,8 @@ void CAdvanceDlg::ReadDeviceValues()
     if (!Device)
         return;
     if (ReadPath == 0) {
-        PstateClockInfo info = {};
-        // The reader reports only through the status, and leaves it alone
-        // when the GPU index names no handle.
-        Device->LastStatus = nv::NVAPI_ERROR;
-        Device->GetPstateClockInfo(0, &info, -1);
-        if (Device->LastStatus != nv::NVAPI_OK) {
-            CoreRange = MemRange = VoltRange = TuningRange{0, 0, 0, 0};
-        } else {
-            CoreRange = {info.GraphicsOffset / 1000, info.GraphicsOffsetMax / 1000, info.GraphicsOffsetMin / 1000, 0};
-            MemRange = {info.MemoryOffset / 1000, info.MemoryOffsetMax / 1000, info.MemoryOffsetMin / 1000, 0};
-            VoltRange = {RoundedThousandth(info.OverVoltage), RoundedThousandth(info.OverVoltageMax),
-                         info.OverVoltageMin / 1000, 0};
-            VoltRawMax = info.OverVoltageMax;
-            if (info.OverVoltage != 0)
-                VoltageUnlocked = 1;
-        }
+        if (tuning::ReadPstateRanges(*Device, CoreRange, MemRange, VoltRange, VoltRawMax))
+            VoltageUnlocked = 1;
     } else {
         PstateClockInfo ranges = {};
         Device->GetVfClockRanges(&ranges);
@@ -175,25 +160,9 @@ void CAdvanceDlg::ReadDeviceValues()
         VoltRange = {0, 100, 0, 0};
     }
 
-    PstateClockInfo power = {};
-    if (Device->GetPowerLimits(&power, -1) != 0)
-        PowerRange = {0, 0, 0, 0};
-    else
-        PowerRange = {power.PowerLimit / 1000, power.PowerLimitMax / 1000, power.PowerLimitMin / 1000,
-                      power.PowerLimitDefault / 1000};
-
-    PstateClockInfo thermal = {};
-    // The limits read without the target (its status read failed) leave it
-    // untouched: the card's default stands in, never a 0 that Apply sends.
-    thermal.TempTarget = INT32_MIN;
-    if (Device->GetThermalLimits(&thermal, -1) != 0)
-        TempRange = {0, 0, 0, 0};
-    else
-        TempRange = {thermal.TempTarget == INT32_MIN ? thermal.TempTargetDefault : thermal.TempTarget,
-                     thermal.TempTargetMax, thermal.TempTargetMin, thermal.TempTargetDefault};
-
-    PstateClockInfo clocks = {};
-    BoostClock = Device->GetBaseBoostClocks(-1, &clocks) != 0 ? 0 : RoundedThousandth(clocks.GraphicsBoostClock);
+    PowerRange = tuning::ReadPowerRange(*Device);
+    TempRange = tuning::ReadTempRange(*Device);
+    BoostClock = tuning::ReadBoostClock(*Device);
 
     // This card's ranges first: its values must not be held to the last
     // card's (whose slider would cut an offset the new card allows).
@@ -378,13 +347,12 @@ void CAdvanceDlg::FollowLink(int sliderId, int value)
 
 CardRanges CAdvanceDlg::PanelRanges() const
 {
-    auto reported = [](const TuningRange& r) { return ReportedRange{r.Minimum, r.Maximum, r.Default, true}; };
     CardRanges ranges;
-    ranges.Core = reported(CoreRange);
-    ranges.Mem = reported(MemRange);
-    ranges.Volt = reported(VoltRange);
-    ranges.Power = reported(PowerRange);
-    ranges.Temp = reported(TempRange);
+    ranges.Core = tuning::Reported(CoreRange);
+    ranges.Mem = tuning::Reported(MemRange);
+    ranges.Volt = tuning::Reported(VoltRange);
+    ranges.Power = tuning::Reported(PowerRange);
+    ranges.Temp = tuning::Reported(TempRange);
     ranges.VoltRawMax = VoltRawMax;
     return ranges;
 }
@@ -416,9 +384,7 @@ void CAdvanceDlg::ApplyWithin(int gpu, const CardRanges& ranges)
     values.TempTarget = v.Temp;
     values.PixelClock = v.Display;
     if (ReadPath == 0) {
-        int microvolts = Thousandfold(v.Volt);
-        // No over-voltage beyond what the card reported (none when unread).
-        values.OverVoltage = microvolts > ranges.VoltRawMax ? ranges.VoltRawMax : microvolts;
+        values.OverVoltage = OverVoltageMicrovolts(v.Volt, ranges);
     } else {
         values.OverVoltage = v.Volt;
     }
@@ -433,27 +399,17 @@ void CAdvanceDlg::ApplyWithin(int gpu, const CardRanges& ranges)
         if (ReadPath == 0)
             Device->SetOverVoltage(gpu, values);
         else
-            Device->SetVoltageBoost(gpu, static_cast<uint8_t>(v.Volt));
+            Device->SetVoltageBoost(gpu, BoostPercentWithin(v.Volt));
     }
 
-    // What a read cannot reach keeps what was sent: a failed read is no
-    // value of the card's, and the next Apply would send it.
     PstateClockInfo back = values;
-    uint8_t boost = static_cast<uint8_t>(v.Volt);
-    if (ReadPath == 0) {
-        Device->GetPstateClockInfo(0, &back, -1);
-    } else {
-        Device->GetVfClockOffsets(&back);
-        Device->GetVoltageBoost(&boost);
-    }
-    Device->GetPowerLimits(&back, -1);
-    Device->GetThermalLimits(&back, -1);
-    Device->GetPixelClock(&back);
+    uint8_t boost = BoostPercentWithin(v.Volt);
+    tuning::ReadBack(*Device, ReadPath, back, boost);
     CoreRange.Current = back.GraphicsOffset / 1000;
     MemRange.Current = back.MemoryOffset / 1000;
     PowerRange.Current = back.PowerLimit / 1000;
     TempRange.Current = back.TempTarget;
-    VoltRange.Current = ReadPath == 0 ? RoundedThousandth(back.OverVoltage) : boost;
+    VoltRange.Current = ReadPath == 0 ? tuning::RoundedThousandth(back.OverVoltage) : boost;
     if (!DisplayUnlocked)
         DisplayRange.Current = 0;
     RefreshSlidersAndTexts();

@@ -1,14 +1,9 @@
 #include "gpu/DriverRanges.h"
 
-#include <cmath>
-
 #include "gpu/NvGpuDevice.h"
+#include "gpu/TuningRange.h"
 
-namespace {
-
-int32_t RoundedThousandth(int32_t value) { return static_cast<int32_t>(std::lround(value / 1000.0)); }
-
-} // namespace
+using tuning::RoundedThousandth;
 
 CardRanges ReadCardRanges(NvGpuDevice& device, int readPath, int gpu)
 {
@@ -26,7 +21,7 @@ CardRanges ReadCardRanges(NvGpuDevice& device, int readPath, int gpu)
             ranges.VoltRawMax = info.OverVoltageMax;
         }
     } else {
-        ranges.Volt = {0, 100, 0, true};
+        ranges.Volt = {0, kMaxVoltageBoost, 0, true};
     }
     PstateClockInfo power = {};
     if (device.GetPowerLimits(&power, gpu) == 0)
@@ -53,4 +48,18 @@ TunedValues WithinRanges(TunedValues v, const CardRanges& r)
     limit(v.Power, r.Power);
     within(v.Volt, r.Volt);
     return v;
+}
+
+int32_t DoubledOffsetKhz(int64_t mhz, const ReportedRange& core)
+{
+    const int32_t khz = Thousandfold(WithinInt32(mhz) * int64_t(2));
+    if (!core.Known)
+        return khz;
+    return WithinInt32(WithinRange(khz, int64_t(core.Minimum) * 1000, int64_t(core.Maximum) * 1000));
+}
+
+int32_t OverVoltageMicrovolts(int64_t millivolts, const CardRanges& ranges)
+{
+    const int32_t microvolts = Thousandfold(millivolts);
+    return microvolts > ranges.VoltRawMax ? ranges.VoltRawMax : microvolts;
 }

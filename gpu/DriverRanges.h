@@ -40,6 +40,12 @@ constexpr int kMaxCurveRow = 10;
 constexpr int kMaxCurveColumn = 10;
 constexpr int kCurvePixelWidth = 212;
 constexpr int kCurvePixelHeight = 214;
+// The VF-point path's voltage boost, a percent of 0 to 100 sent as a byte.
+constexpr int kMaxVoltageBoost = 100;
+constexpr uint8_t BoostPercentWithin(int64_t percent)
+{
+    return static_cast<uint8_t>(WithinRange(percent, 0, kMaxVoltageBoost));
+}
 constexpr int FanLevelWithin(int64_t percent) { return WithinInt32(WithinRange(percent, 0, kMaxFanLevel)); }
 // A cooler level within the limits the card reports for the cooler, and
 // within 0..100 whatever those are.
@@ -86,3 +92,11 @@ struct TunedValues {
 // without a reported range (it is not sent), stay as they are; so does the
 // display value, which has no range of the card's.
 TunedValues WithinRanges(TunedValues values, const CardRanges& ranges);
+
+// The VF-point path sends the core offset doubled (MHz x 2000 kHz): the
+// kHz stay within the graphics domain's range (core, in MHz) all the same.
+int32_t DoubledOffsetKhz(int64_t mhz, const ReportedRange& core);
+
+// The P-states 2.0 over-voltage of millivolts in microvolts, no more than
+// the maximum the card reported (none when it reported none).
+int32_t OverVoltageMicrovolts(int64_t millivolts, const CardRanges& ranges);

@@ -88,6 +88,8 @@ std::u16string Trimmed(const std::u16string& text)
     return text.substr(begin, end - begin);
 }
 
+} // namespace
+
 // A value's number as C's text-to-integer conversion reads it: leading
 // blanks, an optional sign, the digits up to the first other character (so
 // "1 ;note" is 1); no digits give 0. Beyond int32 it stays at its end.
@@ -114,6 +116,8 @@ bool IsFullPath(const std::u16string& name)
         return true;
     return name.size() >= 3 && name[1] == u':' && (name[2] == u'\\' || name[2] == u'/');
 }
+
+namespace {
 
 // Opens the file for appending, creating it when missing. Others may read and
 // rewrite it meanwhile: the profile functions do exactly that.

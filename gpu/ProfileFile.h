@@ -123,6 +123,14 @@ struct ProfileEntry {
     void SetKey(const std::u16string& name);
 };
 
+// A value's number as C's text-to-integer conversion reads it: leading
+// blanks, an optional sign, the digits up to the first other character; no
+// digits give 0; beyond int32 it stays at its end.
+int32_t DecimalOf(const std::u16string& text);
+// "X:\..." or "\\server\...": a path that names its file whatever the
+// current folder.
+bool IsFullPath(const std::u16string& name);
+
 // "Brenvalto_DID%04X.cfg" for the PCI device id of the first GPU.
 std::u16string ConfigFileName(uint16_t deviceId);
 

@@ -6,7 +6,9 @@
 #include <shellapi.h>
 
 #include "kit2/IconTools.h"
+#include "res2/advance2_ids.h"
 #include "res2/pictures2_ids.h"
+#include "tests/support/Gtest.h"
 
 namespace app2test {
 
@@ -147,12 +149,48 @@ HWND Start2(AppUnderTest& app, const std::string& scenario, unsigned deviceId, c
     return app.WaitWindow(apptest::kMainCaption, apptest::kWindowWait);
 }
 
+bool MoveWindowTo(HWND window, int x, int y)
+{
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return apptest::WaitFor(
+        [&] {
+            RECT r;
+            GetWindowRect(window, &r);
+            return r.left == x && r.top == y;
+        },
+        5000);
+}
+
+bool WaitShown(HWND window, bool shown)
+{
+    return apptest::WaitFor([&] { return (IsWindowVisible(window) != FALSE) == shown; }, 5000);
+}
+
 void Click(HWND window, int id)
 {
     HWND control = GetDlgItem(window, id);
     PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
     apptest::Pump(300);
+}
+
+HWND TuningPanel(HWND main)
+{
+    return apptest::FindPageWith(main, IDC2_ADV_CORE_SLIDER, IDC2_ADV_CORE_EDIT);
+}
+
+void TypeAndLeave(HWND page, int id, const char16_t* text)
+{
+    HWND edit = GetDlgItem(page, id);
+    SendMessageTimeoutW(edit, WM_SETTEXT, 0, LPARAM(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(edit));
+}
+
+void Answer(const AppUnderTest& app, const char16_t* text, int answer)
+{
+    HWND box = app.WaitMessageBox(text, apptest::kWindowWait);
+    ASSERT_NE(nullptr, box) << "no message box";
+    apptest::PressButton(box, answer);
 }
 
 bool TrayIconShown(HWND main)
@@ -226,10 +264,10 @@ int WindowAlpha(HWND window)
     return alpha;
 }
 
-bool ButtonShowsIcon(const AppUnderTest& app, HWND main, int id, const std::u16string& iconFile)
+bool ButtonShowsIcon(const AppUnderTest& app, HWND main, int id, const std::u16string& iconFile, unsigned backgroundId)
 {
     HWND button = GetDlgItem(main, id);
-    const Pixels background = ResourceBitmap(IDB2_MAIN_BG);
+    const Pixels background = ResourceBitmap(backgroundId);
     HICON icon = HICON(LoadImageW(nullptr, (app.Folder() + u"\\Resources\\" + iconFile).c_str(), IMAGE_ICON, 0, 0,
                                   LR_LOADFROMFILE));
     if (!button || !icon || background.data.empty())

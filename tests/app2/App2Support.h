@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "res2/pictures2_ids.h"
 #include "tests/app3/AppHarness.h"
 
 namespace app2test {
@@ -24,8 +25,25 @@ std::string Section2(const std::string& lines = std::string());
 HWND Start2(AppUnderTest& app, const std::string& scenario, unsigned deviceId = 0,
             const std::string& config = std::string());
 
+// Moves a window of the program to (x, y) of the screen, size unchanged;
+// true once it stands there. Side dialogs dock left of the main window,
+// so a test that looks at one leaves room for it on the screen.
+bool MoveWindowTo(HWND window, int x, int y);
+
+// True once the window is shown (or hidden, shown false), within 5 s.
+bool WaitShown(HWND window, bool shown);
+
 // A left click on a control of the window, as the mouse gives it.
 void Click(HWND window, int id);
+
+// The tuning panel: the main window's child page with the core slider and
+// its field; null when there is none.
+HWND TuningPanel(HWND main);
+// Types text into an edit field of a page and leaves the field.
+void TypeAndLeave(HWND page, int id, const char16_t* text);
+// The program's message box showing text, answered with the button answer
+// (AppUnderTest's MessageOkId, MessageNoId or MessageCloseId).
+void Answer(const AppUnderTest& app, const char16_t* text, int answer);
 
 // True while the shell holds the program's tray icon for that window (its
 // handle stays the icon's key after the window is gone).
@@ -66,9 +84,11 @@ std::string FanSection2(int mode, int speed, const std::string& pointLines = std
 // 255 for an opaque window, else its layered alpha.
 int WindowAlpha(HWND window);
 
-// True when control id of the main window shows the icon file of the
+// True when control id of the main window (or of another window of the
+// program with its background bitmap) shows the icon file of the
 // installation's Resources folder (drawn as the icon button draws it,
-// centred over the main window's background).
-bool ButtonShowsIcon(const AppUnderTest& app, HWND main, int id, const std::u16string& iconFile);
+// centred over the window's background).
+bool ButtonShowsIcon(const AppUnderTest& app, HWND main, int id, const std::u16string& iconFile,
+                     unsigned background = IDB2_MAIN_BG);
 
 } // namespace app2test

@@ -246,9 +246,11 @@ TEST(FanControl2, AutoOverClockTakesTheStartSectionsFan)
         std::vector<std::pair<int, int>> runs;
         size_t sets;
     };
+    // With a power target, or the start-up overclock asks before the window
+    // shows.
     const Case cases[] = {
-        {"[Start_OC]\r\nFanSpeed=70\r\nFanMode=1\r\n", {{70, 1}}, 2},
-        {"[Start_OC]\r\nFanSpeed=70\r\n", {{40, 32}}, 2},
+        {"[Start_OC]\r\nPower=100\r\nFanSpeed=70\r\nFanMode=1\r\n", {{70, 1}}, 2},
+        {"[Start_OC]\r\nPower=100\r\nFanSpeed=70\r\n", {{40, 32}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startSection);

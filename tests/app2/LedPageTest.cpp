@@ -289,7 +289,9 @@ TEST_F(LedPage2, StartupRestoreSendsTheStartSection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         Fresh();
-        const std::string config = Section2("AutoOverClock=1\r\n") + "[Start_OC]\r\n" + c.keys;
+        // With a power target, or the start-up overclock asks before the
+        // window shows.
+        const std::string config = Section2("AutoOverClock=1\r\n") + "[Start_OC]\r\nPower=100\r\n" + c.keys;
         ASSERT_NO_FATAL_FAILURE(Start(SimpleCard("02 00 00 00 00 00 00"), config));
         std::vector<LedACommand> got = LedACommands(App(), 0);
         EXPECT_EQ(c.commands, LedACommandTexts(got));

@@ -5,6 +5,8 @@
 #include "res3/resource.h"
 #include "tests/support/Gtest.h"
 
+#include <sddl.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -261,9 +263,11 @@ std::u16string ControlText(HWND dialog, int id)
     HWND control = GetDlgItem(dialog, id);
     if (!control)
         return std::u16string();
-    char16_t text[512] = {};
-    // WM_GETTEXT crosses processes; GetWindowText would not.
-    SendMessageTimeoutW(control, WM_GETTEXT, 512, LPARAM(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    // WM_GETTEXT crosses processes; GetWindowText would not. Room for a
+    // page of text.
+    std::u16string text(4096, u'\0');
+    SendMessageTimeoutW(control, WM_GETTEXT, text.size(), LPARAM(text.data()), SMTO_ABORTIFHUNG, 2000, nullptr);
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
     return text;
 }
 
@@ -505,6 +509,38 @@ std::u16string RunValue()
 }
 
 void DeleteRunValue() { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValueName); }
+
+LockedRunKey::LockedRunKey()
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != 0)
+        return;
+    DWORD size = 0;
+    RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+    saved_.resize(size);
+    if (size && RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, saved_.data(), &size) != 0)
+        saved_.clear();
+    PSECURITY_DESCRIPTOR deny = nullptr;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(u"D:(D;;KW;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1, &deny,
+                                                             nullptr)) {
+        locked_ = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny) == 0;
+        LocalFree(deny);
+    }
+    RegCloseKey(key);
+}
+
+void LockedRunKey::Unlock()
+{
+    if (!locked_)
+        return;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, WRITE_DAC, &key) == 0) {
+        if (!saved_.empty())
+            RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, saved_.data());
+        RegCloseKey(key);
+    }
+    locked_ = false;
+}
 
 void Pump(DWORD ms)
 {

@@ -139,6 +139,22 @@ void DeleteRunValue();
 extern const char16_t kRunKey[];
 extern const char16_t kRunValueName[];
 
+// While it lives nobody may set a value under the Run key, as on a machine
+// whose policy keeps programs out of the start-up list.
+class LockedRunKey {
+public:
+    LockedRunKey();
+    ~LockedRunKey() { Unlock(); }
+    LockedRunKey(const LockedRunKey&) = delete;
+    LockedRunKey& operator=(const LockedRunKey&) = delete;
+    bool Locked() const { return locked_; }
+    void Unlock();
+
+private:
+    std::vector<BYTE> saved_;
+    bool locked_ = false;
+};
+
 // Serves this thread's messages for ms (the program's windows live in
 // another process; this only keeps waits from starving our own queue).
 void Pump(DWORD ms);

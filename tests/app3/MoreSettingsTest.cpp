@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <sddl.h>
-
 #include "res3/moreset_ids.h"
 #include "res3/resource.h"
 #include "res3/widgets_ids.h"
@@ -86,48 +84,6 @@ int Alpha(HWND window)
         return -1;
     return alpha;
 }
-
-// While it lives nobody may set a value under the Run key, as on a machine
-// whose policy keeps programs out of the start-up list.
-class LockedRunKey {
-public:
-    LockedRunKey()
-    {
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != 0)
-            return;
-        DWORD size = 0;
-        RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
-        saved_.resize(size);
-        if (size && RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, saved_.data(), &size) != 0)
-            saved_.clear();
-        PSECURITY_DESCRIPTOR deny = nullptr;
-        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(u"D:(D;;KW;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
-                                                                 &deny, nullptr)) {
-            locked_ = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, deny) == 0;
-            LocalFree(deny);
-        }
-        RegCloseKey(key);
-    }
-    ~LockedRunKey() { Unlock(); }
-    bool Locked() const { return locked_; }
-    void Unlock()
-    {
-        if (!locked_)
-            return;
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, WRITE_DAC, &key) == 0) {
-            if (!saved_.empty())
-                RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, saved_.data());
-            RegCloseKey(key);
-        }
-        locked_ = false;
-    }
-
-private:
-    std::vector<BYTE> saved_;
-    bool locked_ = false;
-};
 
 class MoreSettings : public ::testing::Test {
 protected:

@@ -2,7 +2,7 @@
 // without a window.
 #include "tests/support/Gtest.h"
 
-#include "app3/AdvanceDlg.h"
+#include "gpu/TuningRange.h"
 
 namespace {
 
