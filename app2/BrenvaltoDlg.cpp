@@ -232,18 +232,17 @@ void CBrenvaltoDlg::UpdateClockGauge()
                                                         INT32_MIN, INT32_MAX));
         memory = std::clamp(static_cast<int>(MemValue / 500.0), 0, 31);
     }
-    ClockMeter.DrawBitmap(IDB2_CLOCK_BG);
-    ClockMeter.DrawBitmap(IDB2_CLOCK_CORE_FIRST + core);
-    ClockMeter.DrawBitmapValues(IDB2_CLOCK_MEM_FIRST + memory, CoreValue, MemValue);
+    // The same picture again costs nothing.
+    ClockMeter.DrawFrame({IDB2_CLOCK_BG, UINT(IDB2_CLOCK_CORE_FIRST + core), UINT(IDB2_CLOCK_MEM_FIRST + memory)},
+                         CoreValue, MemValue);
 }
 
 void CBrenvaltoDlg::UpdateTemperatureGauge()
 {
     const int needle = std::clamp(Temperature / 5, 0, 19);
     const int bar = FanPercent <= 0 ? 0 : std::clamp(FanPercent / 5 + 1, 0, 20);
-    TemperatureMeter.DrawBitmap(IDB2_TEMP_BG);
-    TemperatureMeter.DrawBitmap(IDB2_TEMP_FIRST + needle);
-    TemperatureMeter.DrawBitmapValues(IDB2_FAN_FIRST + bar, Temperature, FanPercent);
+    TemperatureMeter.DrawFrame({IDB2_TEMP_BG, UINT(IDB2_TEMP_FIRST + needle), UINT(IDB2_FAN_FIRST + bar)},
+                               Temperature, FanPercent);
 }
 
 void CBrenvaltoDlg::ReadFanPercent()

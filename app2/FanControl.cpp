@@ -159,7 +159,8 @@ void CBrenvaltoDlg::SaveFanSettings(int kind)
 
 void CBrenvaltoDlg::SetFanLabel(const CString& text)
 {
-    if (!FanLabel.m_hWnd)
+    // The same text again repaints nothing (nor the background under it).
+    if (!FanLabel.m_hWnd || FanLabel.GetText() == text)
         return;
     FanLabel.SetText(text);
     CRect r;

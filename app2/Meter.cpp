@@ -65,6 +65,36 @@ void CMeter::DrawBitmapValues(UINT bitmapId, int first, int second)
     ::ReleaseDC(m_hWnd, dc);
 }
 
+void CMeter::DrawFrame(std::initializer_list<UINT> layers, int first, int second)
+{
+    if (layers.size() == 0)
+        return;
+    if (std::equal(layers.begin(), layers.end(), m_layers.begin(), m_layers.end()) && m_values[0] == first &&
+        m_values[1] == second)
+        return;
+    m_layers.assign(layers.begin(), layers.end());
+    m_values[0] = first;
+    m_values[1] = second;
+    DrawShownFrame();
+}
+
+void CMeter::DrawShownFrame()
+{
+    if (m_layers.empty())
+        return;
+    for (size_t i = 0; i + 1 < m_layers.size(); ++i)
+        DrawBitmap(m_layers[i]);
+    DrawBitmapValues(m_layers.back(), m_values[0], m_values[1]);
+}
+
+void CMeter::OnPaint()
+{
+    // The static control validates (its hollow brush paints nothing), then
+    // what the parent's background covered is drawn again.
+    CWnd::OnPaint();
+    DrawShownFrame();
+}
+
 void CMeter::SetValueFont(const std::u16string& face)
 {
     std::u16string use = ResolveFontFace(face);

@@ -4,7 +4,7 @@
 // program's application object must do before any window of its own: the
 // common controls and GDI+ (their libraries load and start). With
 // BRV_BARE_COMMON_CONTROLS it starts the common controls only, as
-// brenvalto2 does.
+// brenvalto2 does, and has brenvalto2's size and three timers instead.
 #include "framework/Framework.h"
 #include "bench/bare_res.h"
 #if defined(BRV_BARE_PLATFORM_START) || defined(BRV_BARE_COMMON_CONTROLS)
@@ -22,12 +22,19 @@ public:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
+#ifdef BRV_BARE_COMMON_CONTROLS
+        SetWindowPos(nullptr, 0, 0, 1000, 504, SWP_NOMOVE | SWP_NOZORDER);
+        SetTimer(1, 500);
+        SetTimer(2, 500);
+        SetTimer(3, 100);
+#else
         SetWindowPos(nullptr, 0, 0, 1000, 470, SWP_NOMOVE | SWP_NOZORDER);
         SetTimer(1, 500);
         SetTimer(2, 100);
         SetTimer(3, 100);
         SetTimer(4, 500);
         SetTimer(5, 1000);
+#endif
         return TRUE;
     }
 };

@@ -1,7 +1,9 @@
-// startbench PROGRAM IDLE_SECONDS
+// startbench PROGRAM IDLE_SECONDS [click:ID | command:ID]
 // Starts PROGRAM, measures the time to its first visible top-level window,
 // then the CPU time it uses while idle for IDLE_SECONDS, closes it and
-// prints "startup_ms=<n> idle_cpu_percent=<x>".
+// prints "startup_ms=<n> idle_cpu_percent=<x>". With a third argument it
+// first presses the main window's button ID, with the mouse (click:) or by
+// its command (command:), e.g. to open a page before idling.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,12 +21,30 @@ unsigned long long CpuTime100ns(HANDLE process)
     return value(kernel) + value(user);
 }
 
+struct ButtonSearch {
+    DWORD pid;
+    int id;
+    HWND owner, button;
+};
+
+BOOL CALLBACK FindButtonWindow(HWND hwnd, LPARAM lp)
+{
+    auto* s = reinterpret_cast<ButtonSearch*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != s->pid || !GetDlgItem(hwnd, s->id))
+        return TRUE;
+    s->owner = hwnd;
+    s->button = GetDlgItem(hwnd, s->id);
+    return FALSE;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: startbench PROGRAM IDLE_SECONDS\n");
+        fprintf(stderr, "usage: startbench PROGRAM IDLE_SECONDS [click:ID | command:ID]\n");
         return 2;
     }
     std::u16string program = tools::WindowsPathArg(argv[1]);
@@ -51,6 +71,32 @@ int main(int argc, char** argv)
     }
     double startupMs = double(shown.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
     Sleep(2000); // let the start-up work settle before measuring idle
+    if (argc > 3) {
+        std::string press = argv[3];
+        int id = atoi(press.substr(press.find(':') + 1).c_str());
+        // The button's window: the first top-level window of the program
+        // that has it (the first shown may be another).
+        // (it may come later: a loaded machine).
+        ButtonSearch search = {pi.dwProcessId, id, window, GetDlgItem(window, id)};
+        for (int i = 0; !search.button && i < 300; ++i) {
+            EnumWindows(FindButtonWindow, LPARAM(&search));
+            if (!search.button)
+                Sleep(100);
+        }
+        HWND button = search.button;
+        window = search.owner;
+        if (press.rfind("command:", 0) == 0) {
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button));
+        } else {
+            PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+            PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        }
+        Sleep(2000);
+        char caption[128] = "";
+        GetWindowTextA(window, caption, sizeof(caption));
+        printf("pressed=%d window=\"%s\"\n", button ? id : 0, caption);
+        fflush(stdout);
+    }
     unsigned long long before = CpuTime100ns(pi.hProcess);
     Sleep(static_cast<DWORD>(idle) * 1000);
     unsigned long long after = CpuTime100ns(pi.hProcess);

@@ -118,6 +118,8 @@ bare=$(run "$b/bench/bench_bare.exe.so" "$idle")
 app=$(run "$app3" "$idle")
 appe=$(run "$app3" "$idle" BRENVALTO_SIM="$scratch/lede.scn")
 appa=$(run "$app3" "$idle" BRENVALTO_SIM="$scratch/shine.scn")
+# brenvalto2's yardstick has its size and its three timers.
+bare2=$(run "$b/bench/bench_bare_comctl.exe.so" "$idle")
 app2=$(run "$app2" "$idle")
 # The driver calls of an idle brenvalto3, from the journal (a run of its
 # own: writing the journal costs time).
@@ -126,7 +128,7 @@ run "$app3" "$idle" BRENVALTO_SIM_JOURNAL="$scratch/journal" >/dev/null
 line() { echo "$1: start-up ms$2; idle: program $(num "$3" idle_cpu_percent) % + wineserver $(num "$3" server_cpu_percent) %, resident $(num "$3" rss_kb) kB"; }
 line "bare dialog                " "$bare_ms" "$bare"
 echo "bare dialog, platform start: start-up ms$platform_ms (common controls and GDI+)"
-echo "bare dialog, common controls: start-up ms$comctl_ms"
+line "bare dialog, common controls" "$comctl_ms" "$bare2"
 line "brenvalto3                 " "$app_ms" "$app"
 line "brenvalto3, generation E   " "" "$appe"
 line "brenvalto3, E, audio effect " "" "$appa"
@@ -140,13 +142,13 @@ waits2=${BRV2_PRESCRIBED_WAITS_MS:-0}
 cpu() { awk -v a="$(num "$1" idle_cpu_percent)" -v s="$(num "$1" server_cpu_percent)" 'BEGIN { print a + s }'; }
 awk -v a="$(echo "$app_ms" | median)" -v a2="$(echo "$app2_ms" | median)" -v b="$(echo "$bare_ms" | median)" \
     -v p="$(echo "$platform_ms" | median)" -v c="$(echo "$comctl_ms" | median)" -v w="$waits" -v w2="$waits2" \
-    -v cb="$(cpu "$bare")" -v ca="$(cpu "$app")" -v ce="$(cpu "$appe")" -v ca2="$(cpu "$appa")" -v c2="$(cpu "$app2")" 'BEGIN {
+    -v cb="$(cpu "$bare")" -v ca="$(cpu "$app")" -v ce="$(cpu "$appe")" -v ca2="$(cpu "$appa")" -v c2="$(cpu "$app2")" -v cb2="$(cpu "$bare2")" 'BEGIN {
   printf "brenvalto3 start-up (median) %.0f ms, of which %d ms prescribed waits: %.0f ms of work, %.2f times the bare dialog with common controls and GDI+ (%.0f ms; target 1.3), %.2f times the bare one (%.0f ms)\n",
          a, w, a - w, (p > 0 ? (a - w) / p : 0), p, (b > 0 ? (a - w) / b : 0), b;
   printf "brenvalto2 start-up (median) %.0f ms, of which %d ms prescribed waits: %.0f ms of work, %.2f times the bare dialog with common controls (%.0f ms; target 1.3)\n",
          a2, w2, a2 - w2, (c > 0 ? (a2 - w2) / c : 0), c;
-  printf "idle CPU with the wineserver share, %% of one core: bare %.3f, brenvalto3 %.3f (%.2f times), with generation E %.3f (%.2f times), with an audio effect and no playback device %.3f (%.2f times), brenvalto2 %.3f (%.2f times; target 1.5)\n",
-         cb, ca, (cb > 0 ? ca / cb : 0), ce, (cb > 0 ? ce / cb : 0), ca2, (cb > 0 ? ca2 / cb : 0), c2, (cb > 0 ? c2 / cb : 0) }'
+  printf "idle CPU with the wineserver share, %% of one core: bare %.3f, brenvalto3 %.3f (%.2f times), with generation E %.3f (%.2f times), with an audio effect and no playback device %.3f (%.2f times), brenvalto2 %.3f (%.2f times its own bare dialog, %.3f; target 1.5)\n",
+         cb, ca, (cb > 0 ? ca / cb : 0), ce, (cb > 0 ? ce / cb : 0), ca2, (cb > 0 ? ca2 / cb : 0), c2, (cb2 > 0 ? c2 / cb2 : 0), cb2 }'
 # Driver calls a second while idle, by function: the last idle seconds of
 # the journal (t in ms), start-up left out.
 awk -v s="$idle" 'match($0, /"t":[0-9]+/) { t[NR] = substr($0, RSTART + 4, RLENGTH - 4) + 0; last = t[NR] }

@@ -3,6 +3,8 @@
 #include <psapi.h>
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <vector>
 
 void SetWindowTransparency(int percent, HWND window)
@@ -123,10 +125,28 @@ const char16_t* const kFallbackFaces[] = {u"DejaVu Sans Condensed", u"DejaVu San
 
 std::u16string ResolveFontFace(const std::u16string& face)
 {
-    if (FaceInstalled(face)) return face;
-    for (const char16_t* fallback : kFallbackFaces)
-        if (FaceInstalled(fallback)) return fallback;
-    return kFallbackFaces[std::size(kFallbackFaces) - 1];
+    // Every label and gauge asks for its face: the font enumeration runs
+    // once a face (the program adds no fonts while it runs).
+    static std::mutex lock;
+    static std::map<std::u16string, std::u16string> resolved;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        auto known = resolved.find(face);
+        if (known != resolved.end()) return known->second;
+    }
+    std::u16string use = kFallbackFaces[std::size(kFallbackFaces) - 1];
+    if (FaceInstalled(face)) {
+        use = face;
+    } else {
+        for (const char16_t* fallback : kFallbackFaces)
+            if (FaceInstalled(fallback)) {
+                use = fallback;
+                break;
+            }
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    resolved[face] = use;
+    return use;
 }
 
 HFONT CreateFaceFont(const std::u16string& face, int pixelHeight)

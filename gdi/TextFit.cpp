@@ -5,7 +5,9 @@
 HFONT CreateFittingFont(const std::u16string& face, int startPixels, int minPixels, const std::u16string& text,
                         int width, int height)
 {
-    HDC dc = GetDC(nullptr);
+    // A memory DC measures as the screen does, without the display
+    // driver's work for each font selected into a window DC.
+    HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = nullptr;
     for (int pixels = startPixels; pixels >= minPixels; --pixels) {
         if (font) DeleteObject(font);
@@ -17,6 +19,6 @@ HFONT CreateFittingFont(const std::u16string& face, int startPixels, int minPixe
         SelectObject(dc, old);
         if (box.bottom <= height && box.right <= width) break;
     }
-    ReleaseDC(nullptr, dc);
+    DeleteDC(dc);
     return font;
 }

@@ -81,12 +81,19 @@ void CBitmapSlider::SetRange(int minimum, int maximum, BOOL redraw)
     m_min = minimum;
     m_max = maximum;
     m_pos = std::clamp(m_pos, m_min, m_max);
+    m_rangeUnpainted = !redraw;
     if (redraw && m_hWnd) Invalidate(FALSE);
 }
 
 void CBitmapSlider::SetPos(int position)
 {
-    m_pos = std::clamp(position, m_min, m_max);
+    // The same position again repaints nothing, unless a range change
+    // waits for its repaint.
+    const int pos = std::clamp(position, m_min, m_max);
+    if (pos == m_pos && !m_rangeUnpainted)
+        return;
+    m_pos = pos;
+    m_rangeUnpainted = false;
     if (m_hWnd) Invalidate(FALSE);
 }
 

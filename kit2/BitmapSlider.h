@@ -62,6 +62,7 @@ private:
     bool m_thumbTransparent = false;
     COLORREF m_thumbKey = CLR_DEFAULT;
     int m_min = 0, m_max = 100, m_pos = 0;
+    bool m_rangeUnpainted = false;  // SetRange without redraw: the next SetPos repaints
     bool m_dragging = false;
     int m_grab = 0;   // where in the thumb the drag holds it
 };

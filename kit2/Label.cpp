@@ -42,7 +42,8 @@ CString CLabel::GetText() const
 
 CLabel& CLabel::SetText(const CString& text)
 {
-    if (m_hWnd) ::SetWindowTextW(m_hWnd, text.GetString());
+    // The same text again repaints nothing.
+    if (m_hWnd && GetText() != text) ::SetWindowTextW(m_hWnd, text.GetString());
     return *this;
 }
 

@@ -63,5 +63,12 @@ TEST(Gauges, EveryReadingSelectsItsPictures)
         EXPECT_TRUE(GaugeShows(Gauge(main, IDC2_TEMP_GAUGE), IDB2_TEMP_BG, kCards[n].temperatureNeedle, kCards[n].fanBar));
     }
     SaveWindowPicture(main, "brenvalto2-gauges");
+
+    // A gauge draws only a changed reading; what a repaint of the window
+    // wipes (its background over the gauges) is drawn again at once.
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const Card& last = kCards[3];
+    EXPECT_TRUE(GaugeShows(Gauge(main, IDC2_CLOCK_GAUGE), IDB2_CLOCK_BG, last.clockNeedle, last.memoryBar));
+    EXPECT_TRUE(GaugeShows(Gauge(main, IDC2_TEMP_GAUGE), IDB2_TEMP_BG, last.temperatureNeedle, last.fanBar));
     CloseNormally(app, main);
 }

@@ -156,3 +156,34 @@ TEST(BitmapSlider, TransparentThumbAndDisabledWithoutThumb)
 }
 
 }  // namespace
+
+// The fan timer sets the slider twice a second: the same position again
+// repaints nothing; a new one does, and so does any position after a range
+// change made without its repaint.
+TEST(BitmapSlider, TheSamePositionAgainRepaintsNothing)
+{
+    Driven<SliderHost> host;
+    CBitmapSlider slider;
+    bool dirtyAfterSame = true, dirtyAfterNew = false, dirtyAfterRange = false;
+    host.Then([&] {
+        SetUpFanSlider(host, slider);
+        slider.SetPos(40);
+        slider.UpdateWindow();
+        ValidateRect(slider.m_hWnd, nullptr);
+        slider.SetPos(40);
+        dirtyAfterSame = GetUpdateRect(slider.m_hWnd, nullptr, FALSE) != 0;
+        slider.SetPos(41);
+        dirtyAfterNew = GetUpdateRect(slider.m_hWnd, nullptr, FALSE) != 0;
+        slider.UpdateWindow();
+        ValidateRect(slider.m_hWnd, nullptr);
+        slider.SetRange(0, 50);
+        slider.SetPos(41);
+        dirtyAfterRange = GetUpdateRect(slider.m_hWnd, nullptr, FALSE) != 0;
+        host.EndDialog(IDOK);
+    });
+    ASSERT_EQ(host.DoModal(), IDOK);
+    EXPECT_FALSE(dirtyAfterSame);
+    EXPECT_TRUE(dirtyAfterNew);
+    EXPECT_TRUE(dirtyAfterRange);
+    EXPECT_EQ(41, slider.GetPos());
+}
