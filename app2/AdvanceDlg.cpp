@@ -156,9 +156,7 @@ BOOL CAdvanceDlg::OnInitDialog()
     InitDefaultRanges();
     CBkDialogST::OnInitDialog();
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourcesFolder = CString(folder) + u"\\Resources\\";
+    ResourcesFolder = CString(ResourcesFolderOf(m_hWnd));
     SetBitmap(IDB2_ADVANCE_BG);
     LayoutControls();
     InitFonts();

@@ -91,9 +91,7 @@ void CLedDlg::DoDataExchange(CDataExchange* dx)
 BOOL CLedDlg::OnInitDialog()
 {
     CBkDialogST::OnInitDialog();
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourcesFolder = CString(folder) + u"\\Resources\\";
+    ResourcesFolder = CString(ResourcesFolderOf(m_hWnd));
     SetWindowPos(nullptr, 0, 0, kPageWidth, kPageHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetBitmap(IDB2_LED_BG);
     for (int i = 0; i < 9; ++i)

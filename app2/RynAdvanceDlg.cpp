@@ -57,9 +57,7 @@ BOOL CRynAdvanceDlg::OnInitDialog()
 {
     CSideDialog::OnInitDialog();
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourceFolder = std::u16string(folder) + u"\\Resources\\";
+    ResourceFolder = ResourcesFolderOf(m_hWnd);
     SetBitmap(IDB2_COLOUR_BG);
     SetRegionFromBitmap(IDB2_INFO_BG, kShapeKey);
     ActivateEasyMoveMode(TRUE);

@@ -37,12 +37,10 @@ CString CSideDialog::SetUpSkin(const char16_t* caption, int width, int height, U
     if (caption)
         SetWindowText(caption);
     SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
     SetBitmap(background);
     SetRegionFromBitmap(background, kKeyColour);
     ActivateEasyMoveMode(TRUE);
-    return CString(folder) + u"\\Resources\\";
+    return CString(ResourcesFolderOf(m_hWnd));
 }
 
 void CSideDialog::SetCloseIcons(CButtonST& button, const CString& resourcesFolder)

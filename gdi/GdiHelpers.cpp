@@ -97,6 +97,13 @@ void GetWindowModuleDir(HWND window, char16_t* buffer)
     buffer[cut == std::u16string::npos ? 0 : cut] = 0;
 }
 
+std::u16string ResourcesFolderOf(HWND window)
+{
+    char16_t folder[MAX_PATH] = {};
+    GetWindowModuleDir(window, folder);
+    return std::u16string(folder) + u"\\Resources\\";
+}
+
 namespace {
 
 int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)

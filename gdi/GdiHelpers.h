@@ -27,6 +27,8 @@ bool PaintMinimisedIcon(HWND window, HICON icon);
 // Folder of the module that owns the window, without the trailing
 // backslash, into buffer (260 characters); empty when it cannot be read.
 void GetWindowModuleDir(HWND window, char16_t* buffer);
+// The "Resources" folder beside that module, with the trailing backslash.
+std::u16string ResourcesFolderOf(HWND window);
 
 // A GDI font of the face at a character height in pixels; when the face is
 // not installed, the first readable face that is.

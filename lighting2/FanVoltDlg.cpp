@@ -54,9 +54,7 @@ BOOL CFanVoltDlg::OnInitDialog()
 {
     CBkDialogST::OnInitDialog();
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourceFolder = std::u16string(folder) + u"\\Resources\\";
+    ResourceFolder = ResourcesFolderOf(m_hWnd);
     SetBitmap(IDB2_FANSTOP_BG);
     SwitchState = 0;
     UpperNumber = LowerNumber = 0;

@@ -97,9 +97,7 @@ BOOL CRynLedDlg::OnInitDialog()
     CBkDialogST::OnInitDialog();
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetBitmap(IDB2_RYNLED_BG);
-    char16_t folder[MAX_PATH] = {};
-    GetWindowModuleDir(m_hWnd, folder);
-    ResourceFolder = std::u16string(folder) + u"\\Resources\\";
+    ResourceFolder = ResourcesFolderOf(m_hWnd);
     LayoutControls();
     RefreshPage();
     return TRUE;
