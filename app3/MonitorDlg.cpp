@@ -120,8 +120,11 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
         Charts[i].PushValue(Readings[i].Value);
         ShowChartText(i);
     }
+    // A hidden chart would not be painted anyway: showing the page paints
+    // what it holds by then. Each invalidation is a round trip to the
+    // server, every second of the day while the page is hidden.
     for (Chart& chart : Charts)
-        if (chart.m_hWnd)
+        if (chart.m_hWnd && ::IsWindowVisible(chart.m_hWnd))
             chart.Invalidate(TRUE);
     CBkDialogST::OnTimer(id);
 }
@@ -129,7 +132,13 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
 void CMonitorDlg::ShowChartText(int i)
 {
     Chart& chart = Charts[i];
-    if (chart.m_hWnd)
-        chart.SetWindowText(
-            FormatString(u"%d [%d..%d]", chart.LastValue(), chart.RangeMinimum, chart.RangeMaximum).Str().c_str());
+    if (!chart.m_hWnd)
+        return;
+    const std::u16string text =
+        FormatString(u"%d [%d..%d]", chart.LastValue(), chart.RangeMinimum, chart.RangeMaximum).Str();
+    // The same reading again changes nothing.
+    char16_t shown[64] = {};
+    ::GetWindowTextW(chart.m_hWnd, shown, 64);
+    if (text != shown)
+        chart.SetWindowText(text.c_str());
 }
