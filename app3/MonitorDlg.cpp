@@ -3,6 +3,7 @@
 #include "nvapi/NvApi.h"
 #include "gpu/GpuInfo.h"
 #include "res3/moreset_ids.h"
+#include "widgets/WindowHelpers.h"
 
 namespace {
 
@@ -132,13 +133,6 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
 void CMonitorDlg::ShowChartText(int i)
 {
     Chart& chart = Charts[i];
-    if (!chart.m_hWnd)
-        return;
-    const std::u16string text =
-        FormatString(u"%d [%d..%d]", chart.LastValue(), chart.RangeMinimum, chart.RangeMaximum).Str();
-    // The same reading again changes nothing.
-    char16_t shown[64] = {};
-    ::GetWindowTextW(chart.m_hWnd, shown, 64);
-    if (text != shown)
-        chart.SetWindowText(text.c_str());
+    ShowWindowText(chart.m_hWnd,
+                   FormatString(u"%d [%d..%d]", chart.LastValue(), chart.RangeMinimum, chart.RangeMaximum).Str());
 }
