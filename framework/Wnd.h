@@ -156,9 +156,24 @@ public:
     void ScreenToClient(LPRECT r) const;
     void ClientToScreen(LPPOINT p) const { ::ClientToScreen(m_hWnd, p); }
     void ClientToScreen(LPRECT r) const;
-    void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
-    void InvalidateRect(const RECT* r, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, r, erase); }
-    void UpdateWindow() { ::UpdateWindow(m_hWnd); }
+    // A window that cannot be seen (it or a parent hidden) is painted whole
+    // when it shows: invalidating or updating it before is a wasted round
+    // trip to the window server (pages set up their controls hidden).
+    void Invalidate(BOOL erase = TRUE)
+    {
+        if (IsShownHere()) ::InvalidateRect(m_hWnd, nullptr, erase);
+    }
+    void InvalidateRect(const RECT* r, BOOL erase = TRUE)
+    {
+        if (IsShownHere()) ::InvalidateRect(m_hWnd, r, erase);
+    }
+    void UpdateWindow()
+    {
+        if (IsShownHere()) ::UpdateWindow(m_hWnd);
+    }
+    // Visible with all its parents, judged from the window styles alone
+    // (no request to the window server for windows of this process).
+    bool IsShownHere() const;
     BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
