@@ -198,10 +198,12 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
     return TRUE;
 }
 
-bool CWnd::IsShownHere() const
+namespace {
+
+// Visible with all its parents, from the styles alone.
+bool ShownHere(HWND window)
 {
-    HWND hwnd = m_hWnd;
-    if (!hwnd) return false;
+    HWND hwnd = window;
     for (int depth = 0; hwnd && depth < 64; ++depth) {
         const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
         if (!(style & WS_VISIBLE)) return false;
@@ -209,7 +211,23 @@ bool CWnd::IsShownHere() const
         hwnd = GetAncestor(hwnd, GA_PARENT);
     }
     // No window left, or a chain too deep to be ours: let the system judge.
-    return m_hWnd && ::IsWindowVisible(m_hWnd);
+    return window && ::IsWindowVisible(window);
+}
+
+}  // namespace
+
+bool CWnd::IsShownHere() const { return m_hWnd && ShownHere(m_hWnd); }
+
+UINT CWnd::UnseenFlags(UINT flags) const
+{
+    if (!m_hWnd || (flags & SWP_HIDEWINDOW)) return 0;
+    const LONG style = GetWindowLongW(m_hWnd, GWL_STYLE);
+    bool unseen = !(style & WS_VISIBLE) && !(flags & SWP_SHOWWINDOW);
+    if (!unseen && (style & WS_CHILD)) {
+        HWND parent = GetAncestor(m_hWnd, GA_PARENT);
+        unseen = parent && !ShownHere(parent);
+    }
+    return unseen ? SWP_NOREDRAW | SWP_DEFERERASE : 0;
 }
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
