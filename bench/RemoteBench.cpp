@@ -7,6 +7,9 @@
 // The same two phases run first against the floor of this platform: a
 // second copy of this program (remotebench --echo) that deciphers each
 // 256-byte message and sends it back enciphered, through Winsock under Wine.
+// Between the floor and the program, one session each against the service
+// alone in a further copy (remotebench --service): its handler run on the
+// session thread, then handed to an idle window's thread as the program does.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -18,9 +21,14 @@
 
 #include <openssl/pem.h>
 
+#include "app3/remote/RemoteCommands.h"
 #include "app3/remote/RemoteKey.h"
+#include "app3/remote/RemoteService.h"
 #include "app3/remote/SessionCipher.h"
+#include "framework/UiThread.h"
+#include "framework/Wnd.h"
 #include "tests/phone/PhoneClient.h"
+#include "tests/phone/TestDispatchers.h"
 #include "tools/ProgramWindow.h"
 
 namespace {
@@ -135,6 +143,60 @@ int RunEcho()
     }
 }
 
+// ---- the service alone: the program's session road without its window
+
+// A port for each, so that the first one's closed connections do not keep
+// the second from listening.
+constexpr u_short kDirectPort = 8198;
+constexpr u_short kHopPort = 8197;
+
+int StageGetGpuCount(const RemoteMessage&, RemoteMessage& reply, HWND)
+{
+    reply.Put(0, RemoteMagic);
+    reply.Put(4, kGetGpuCount + 1);
+    reply.Put(12, 1);
+    return 1;
+}
+
+// As the program's main window dispatcher, without its pauses and sequences.
+class HopDispatcher : public RemoteDispatcher {
+public:
+    explicit HopDispatcher(HWND window) : window_(window) {}
+    int Run(RemoteHandler handler, const RemoteMessage& request, RemoteMessage& reply) override
+    {
+        LRESULT result = 0;
+        if (!RunOnUiThread(window_, [&] { return LRESULT(handler(request, reply, window_)); }, &result)) return 0;
+        return static_cast<int>(result);
+    }
+
+private:
+    HWND window_;
+};
+
+// The service with the installation's key; with hop its
+// handler runs on this thread, which serves a framework window meanwhile.
+int RunService(bool hop)
+{
+    static const RemoteCommandEntry commands[] = {
+        {kGetGpuCount, StageGetGpuCount, 0},
+        {0, RemoteNoReply, 0},
+    };
+    CWnd window;
+    if (!window.CreateEx(0, nullptr, u"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0)) return 1;
+    phone::DirectDispatcher direct;
+    HopDispatcher toWindow(window.m_hWnd);
+    RemoteServiceConfig config;
+    config.dispatcher = hop ? static_cast<RemoteDispatcher*>(&toWindow) : &direct;
+    config.commands = commands;
+    config.keyFolder = tools::WindowsPathArg(BRV_BENCH_DIST);
+    config.discoveryPort = 0;
+    config.sessionPort = hop ? kHopPort : kDirectPort;
+    if (StartRemoteService(config) != 0) return 1;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+}
+
 SOCKET OpenEcho(unsigned waitMs)
 {
     const unsigned long long deadline = GetTickCount64() + waitMs;
@@ -182,10 +244,10 @@ DWORD WINAPI EchoBusyLoop(void* param)
     return 0;
 }
 
-bool OpenSession(phone::PhoneClient& client, unsigned waitMs)
+bool OpenSession(phone::PhoneClient& client, unsigned waitMs, u_short port = kSessionPort)
 {
     const unsigned long long deadline = GetTickCount64() + waitMs;
-    while (!client.Open(kSessionPort, 2000)) {
+    while (!client.Open(port, 2000)) {
         if (GetTickCount64() >= deadline) return false;
         Sleep(100);
     }
@@ -326,15 +388,29 @@ DWORD WINAPI BusyLoop(void* param)
 
 // The floor's two phases, from a second copy of this program; false when
 // it did not come up.
-bool MeasureFloor(int seconds)
+// A second copy of this program with arguments; false when it did not start.
+bool StartCopy(const char16_t* arguments, PROCESS_INFORMATION& pi)
 {
     char16_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::u16string command = u"\"" + std::u16string(self) + u"\" --echo";
+    std::u16string command = u"\"" + std::u16string(self) + u"\" " + arguments;
     STARTUPINFOW si = {};
     si.cb = sizeof si;
+    return CreateProcessW(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != 0;
+}
+
+void StopCopy(PROCESS_INFORMATION& pi)
+{
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+bool MeasureFloor(int seconds)
+{
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (!StartCopy(u"--echo", pi)) return false;
     bool ok = false;
     SOCKET first = OpenEcho(15000);
     double ms;
@@ -372,11 +448,31 @@ bool MeasureFloor(int seconds)
         printf("floor: the echo did not answer on port %u\n", unsigned(kEchoPort));
     }
     if (first != INVALID_SOCKET) closesocket(first);
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    StopCopy(pi);
     return ok;
+}
+
+// One session for seconds against the service alone (remotebench --service).
+void MeasureService(bool hop, int seconds)
+{
+    const char* name = hop ? "service, handler on an idle window's thread:" : "service, handler on its session thread:";
+    PROCESS_INFORMATION pi = {};
+    if (!StartCopy(hop ? u"--service hop" : u"--service direct", pi)) return;
+    const u_short port = hop ? kHopPort : kDirectPort;
+    phone::PhoneClient client;
+    double ms;
+    if (!OpenSession(client, 15000, port) || RoundTrip(client, ms) != Trip::Reply) {
+        printf("%s no reply on port %u\n", name, unsigned(port));
+    } else {
+        std::vector<double> trips;
+        const double end = NowMs() + seconds * 1000.0;
+        while (NowMs() < end && RoundTrip(client, ms) == Trip::Reply) trips.push_back(ms);
+        Summary one = Summarize(trips);
+        printf("%s\n  1 session: %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n", name,
+               one.count, one.median, one.p99, one.max);
+    }
+    client.Close();
+    StopCopy(pi);
 }
 
 }  // namespace
@@ -384,6 +480,7 @@ bool MeasureFloor(int seconds)
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::string(argv[1]) == "--echo") return RunEcho();
+    if (argc >= 3 && std::string(argv[1]) == "--service") return RunService(std::string(argv[2]) == "hop");
     if (argc < 2) {
         fprintf(stderr, "usage: remotebench JOURNAL [SECONDS]\n");
         return 2;
@@ -395,6 +492,8 @@ int main(int argc, char** argv)
         WSAStartup(MAKEWORD(2, 2), &wsa);
     }
     MeasureFloor(seconds);
+    MeasureService(false, seconds);
+    MeasureService(true, seconds);
     std::u16string program = tools::WindowsPathArg(BRV_BENCH_DIST "/brenvalto3.exe.so");
     std::u16string folder = program.substr(0, program.find_last_of(u'\\'));
     std::u16string command = u"\"" + program + u"\"";
