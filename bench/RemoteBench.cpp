@@ -6,8 +6,9 @@
 // the driver journal shows how often the main window's gauge timers ran.
 // The same two phases run first against the floor of this platform: a
 // second copy of this program (remotebench --echo) that deciphers each
-// 256-byte message and sends it back enciphered, through Winsock under Wine.
-// Between the floor and the program, one session each against the service
+// 256-byte message and sends it back enciphered, through Winsock under Wine;
+// its one session also with the echo receiving as the service does
+// (overlapped), and the faster of the two is the floor. Between the floor and the program, one session each against the service
 // alone in a further copy (remotebench --service): its handler run on the
 // session thread, then handed to an idle window's thread as the program does.
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "app3/remote/RemoteCommands.h"
 #include "app3/remote/RemoteKey.h"
 #include "app3/remote/RemoteService.h"
+#include "app3/remote/RemoteSockets.h"
 #include "app3/remote/SessionCipher.h"
 #include "framework/UiThread.h"
 #include "framework/Wnd.h"
@@ -89,6 +91,8 @@ Trip RoundTrip(phone::PhoneClient& client, double& ms)
 // ---- the floor: an echo of the enciphered message
 
 constexpr u_short kEchoPort = 8199;
+constexpr u_short kOverlappedEchoPort = 8196;
+u_short g_EchoPort = kEchoPort;
 constexpr uint8_t kEchoKey[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
@@ -103,6 +107,9 @@ bool ReceiveMessage(SOCKET s, uint8_t* bytes)
     return true;
 }
 
+// Receives as the service does: an overlapped receive waited for on an event.
+bool g_OverlappedEcho = false;
+
 // One connection of the echo: each message deciphered, its reply id set,
 // enciphered again and sent back, as the service does without its handler.
 DWORD WINAPI EchoConnection(void* param)
@@ -111,7 +118,11 @@ DWORD WINAPI EchoConnection(void* param)
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     uint8_t cipher[kRemoteMessageSize];
     RemoteMessage m;
-    while (ReceiveMessage(s, cipher)) {
+    auto receive = [&] {
+        return g_OverlappedEcho ? ReceivePacket(s, cipher, GetTickCount64() + 60000) == int(sizeof cipher)
+                                : ReceiveMessage(s, cipher);
+    };
+    while (receive()) {
         SymmetricDecrypt(kEchoKey, cipher, ctx, m.bytes);
         m.Put(4, m.Command() + 1);
         SymmetricEncrypt(kEchoKey, m.bytes, ctx, cipher);
@@ -129,7 +140,7 @@ int RunEcho()
     SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in at = {};
     at.sin_family = AF_INET;
-    at.sin_port = htons(kEchoPort);
+    at.sin_port = htons(g_EchoPort);
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
         listen(listener, 16) != 0)
@@ -175,7 +186,7 @@ private:
 
 // The service with the installation's key; with hop its
 // handler runs on this thread, which serves a framework window meanwhile.
-int RunService(bool hop)
+int RunService(bool hop, u_short port)
 {
     static const RemoteCommandEntry commands[] = {
         {kGetGpuCount, StageGetGpuCount, 0},
@@ -190,7 +201,7 @@ int RunService(bool hop)
     config.commands = commands;
     config.keyFolder = tools::WindowsPathArg(BRV_BENCH_DIST);
     config.discoveryPort = 0;
-    config.sessionPort = hop ? kHopPort : kDirectPort;
+    config.sessionPort = port;
     if (StartRemoteService(config) != 0) return 1;
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
@@ -204,7 +215,7 @@ SOCKET OpenEcho(unsigned waitMs)
         SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         sockaddr_in at = {};
         at.sin_family = AF_INET;
-        at.sin_port = htons(kEchoPort);
+        at.sin_port = htons(g_EchoPort);
         at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (s != INVALID_SOCKET && connect(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) {
             BOOL on = TRUE; // as the phone client's session socket
@@ -407,10 +418,18 @@ void StopCopy(PROCESS_INFORMATION& pi)
     CloseHandle(pi.hProcess);
 }
 
-bool MeasureFloor(int seconds)
+struct Figures {
+    double median = 0, p99 = 0;
+};
+
+// The floor's two phases, from a second copy of this program; false when
+// it did not come up. With overlapped the echo receives as the service does
+// (on a port of its own), and only one session is measured.
+bool MeasureFloor(int seconds, bool overlapped, Figures& one, Figures& eight)
 {
     PROCESS_INFORMATION pi = {};
-    if (!StartCopy(u"--echo", pi)) return false;
+    if (!StartCopy(overlapped ? u"--echo overlapped" : u"--echo", pi)) return false;
+    g_EchoPort = overlapped ? kOverlappedEchoPort : kEchoPort;
     bool ok = false;
     SOCKET first = OpenEcho(15000);
     double ms;
@@ -419,9 +438,15 @@ bool MeasureFloor(int seconds)
         std::vector<double> trips;
         const double end = NowMs() + seconds * 1000.0;
         while (NowMs() < end && EchoTrip(first, ms)) trips.push_back(ms);
-        Summary one = Summarize(trips);
-        printf("floor, 1 session:  %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
-               one.count, one.median, one.p99, one.max);
+        Summary single = Summarize(trips);
+        printf("floor%s, 1 session:  %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
+               overlapped ? " (overlapped receive)" : "", single.count, single.median, single.p99, single.max);
+        one = {single.median, single.p99};
+        if (overlapped) {
+            closesocket(first);
+            StopCopy(pi);
+            return ok;
+        }
         std::atomic<bool> stop{false};
         std::vector<std::unique_ptr<EchoBusy>> busy;
         std::vector<HANDLE> threads;
@@ -441,11 +466,12 @@ bool MeasureFloor(int seconds)
             all.insert(all.end(), b->trips.begin(), b->trips.end());
             if (b->s != INVALID_SOCKET) closesocket(b->s);
         }
-        Summary eight = Summarize(all);
+        Summary busySummary = Summarize(all);
         printf("floor, %d sessions: %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
-               kBusySessions, eight.count, eight.median, eight.p99, eight.max);
+               kBusySessions, busySummary.count, busySummary.median, busySummary.p99, busySummary.max);
+        eight = {busySummary.median, busySummary.p99};
     } else {
-        printf("floor: the echo did not answer on port %u\n", unsigned(kEchoPort));
+        printf("floor: the echo did not answer on port %u\n", unsigned(g_EchoPort));
     }
     if (first != INVALID_SOCKET) closesocket(first);
     StopCopy(pi);
@@ -457,8 +483,10 @@ void MeasureService(bool hop, int seconds)
 {
     const char* name = hop ? "service, handler on an idle window's thread:" : "service, handler on its session thread:";
     PROCESS_INFORMATION pi = {};
-    if (!StartCopy(hop ? u"--service hop" : u"--service direct", pi)) return;
     const u_short port = hop ? kHopPort : kDirectPort;
+    std::u16string args = hop ? u"--service hop " : u"--service direct ";
+    for (char c : std::to_string(port)) args += char16_t(c);
+    if (!StartCopy(args.c_str(), pi)) return;
     phone::PhoneClient client;
     double ms;
     if (!OpenSession(client, 15000, port) || RoundTrip(client, ms) != Trip::Reply) {
@@ -479,8 +507,12 @@ void MeasureService(bool hop, int seconds)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::string(argv[1]) == "--echo") return RunEcho();
-    if (argc >= 3 && std::string(argv[1]) == "--service") return RunService(std::string(argv[2]) == "hop");
+    if (argc >= 2 && std::string(argv[1]) == "--echo") {
+        g_OverlappedEcho = argc >= 3 && std::string(argv[2]) == "overlapped";
+        if (g_OverlappedEcho) g_EchoPort = kOverlappedEchoPort;
+        return RunEcho();
+    }
+    if (argc >= 4 && std::string(argv[1]) == "--service") return RunService(std::string(argv[2]) == "hop", u_short(atoi(argv[3])));
     if (argc < 2) {
         fprintf(stderr, "usage: remotebench JOURNAL [SECONDS]\n");
         return 2;
@@ -491,7 +523,12 @@ int main(int argc, char** argv)
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
     }
-    MeasureFloor(seconds);
+    Figures floorOne, floorEight, overlappedOne, unused;
+    MeasureFloor(seconds, false, floorOne, floorEight);
+    MeasureFloor(seconds, true, overlappedOne, unused);
+    // The floor is the faster of the two ways to receive.
+    if (overlappedOne.median > 0 && (floorOne.median == 0 || overlappedOne.median < floorOne.median))
+        floorOne = overlappedOne;
     MeasureService(false, seconds);
     MeasureService(true, seconds);
     std::u16string program = tools::WindowsPathArg(BRV_BENCH_DIST "/brenvalto3.exe.so");
@@ -571,6 +608,10 @@ int main(int argc, char** argv)
         PrintCadence("8 sessions:", GaugeCadence(journal, t3, t4));
         printf("targets: 1 session's median at most 1.5 times the floor's, 8 sessions' 99th percentile at most "
                "3 times the floor's, the gauge timer at 10 runs/s\n");
+        if (floorOne.median > 0 && floorEight.p99 > 0)
+            printf("ratios:  1 session's median %.2f times the floor's (%.3f ms), 8 sessions' 99th percentile %.2f "
+                   "times the floor's (%.3f ms)\n",
+                   one.median / floorOne.median, floorOne.median, eight.p99 / floorEight.p99, floorEight.p99);
     }
     first.Close();
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
