@@ -422,14 +422,11 @@ struct Figures {
     double median = 0, p99 = 0;
 };
 
-// The floor's two phases, from a second copy of this program; false when
-// it did not come up. With overlapped the echo receives as the service does
-// (on a port of its own), and only one session is measured.
-bool MeasureFloor(int seconds, bool overlapped, Figures& one, Figures& eight)
+// The floor's two phases against a copy of this program (the echo), which is
+// left running for the turns; false when it did not come up.
+bool MeasureFloor(int seconds, PROCESS_INFORMATION& pi, Figures& eight)
 {
-    PROCESS_INFORMATION pi = {};
-    if (!StartCopy(overlapped ? u"--echo overlapped" : u"--echo", pi)) return false;
-    g_EchoPort = overlapped ? kOverlappedEchoPort : kEchoPort;
+    if (!StartCopy(u"--echo", pi)) return false;
     bool ok = false;
     SOCKET first = OpenEcho(15000);
     double ms;
@@ -439,14 +436,8 @@ bool MeasureFloor(int seconds, bool overlapped, Figures& one, Figures& eight)
         const double end = NowMs() + seconds * 1000.0;
         while (NowMs() < end && EchoTrip(first, ms)) trips.push_back(ms);
         Summary single = Summarize(trips);
-        printf("floor%s, 1 session:  %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
-               overlapped ? " (overlapped receive)" : "", single.count, single.median, single.p99, single.max);
-        one = {single.median, single.p99};
-        if (overlapped) {
-            closesocket(first);
-            StopCopy(pi);
-            return ok;
-        }
+        printf("floor, 1 session:  %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
+               single.count, single.median, single.p99, single.max);
         std::atomic<bool> stop{false};
         std::vector<std::unique_ptr<EchoBusy>> busy;
         std::vector<HANDLE> threads;
@@ -474,33 +465,62 @@ bool MeasureFloor(int seconds, bool overlapped, Figures& one, Figures& eight)
         printf("floor: the echo did not answer on port %u\n", unsigned(g_EchoPort));
     }
     if (first != INVALID_SOCKET) closesocket(first);
-    StopCopy(pi);
     return ok;
 }
 
-// One session for seconds against the service alone (remotebench --service).
-void MeasureService(bool hop, int seconds)
-{
-    const char* name = hop ? "service, handler on an idle window's thread:" : "service, handler on its session thread:";
+// One session of a program measured in turns with the others: an echo
+// (socket) or a service (client).
+struct Rival {
+    const char* name;
     PROCESS_INFORMATION pi = {};
-    const u_short port = hop ? kHopPort : kDirectPort;
-    std::u16string args = hop ? u"--service hop " : u"--service direct ";
-    for (char c : std::to_string(port)) args += char16_t(c);
-    if (!StartCopy(args.c_str(), pi)) return;
-    phone::PhoneClient client;
-    double ms;
-    if (!OpenSession(client, 15000, port) || RoundTrip(client, ms) != Trip::Reply) {
-        printf("%s no reply on port %u\n", name, unsigned(port));
-    } else {
-        std::vector<double> trips;
-        const double end = NowMs() + seconds * 1000.0;
-        while (NowMs() < end && RoundTrip(client, ms) == Trip::Reply) trips.push_back(ms);
-        Summary one = Summarize(trips);
-        printf("%s\n  1 session: %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n", name,
-               one.count, one.median, one.p99, one.max);
+    bool started = false;
+    SOCKET echo = INVALID_SOCKET;
+    phone::PhoneClient* client = nullptr;
+    phone::PhoneClient own;
+    std::vector<double> trips;
+    bool broken = false;
+
+    bool Trip(double& ms)
+    {
+        if (broken) return false;
+        if (echo != INVALID_SOCKET) broken = !EchoTrip(echo, ms);
+        else broken = !client || RoundTrip(*client, ms) != ::Trip::Reply;
+        return !broken;
     }
-    client.Close();
-    StopCopy(pi);
+};
+
+// A copy of this program with arguments, and one session to it on port.
+void StartRival(Rival& r, const char16_t* arguments, u_short port, bool echo)
+{
+    r.started = StartCopy(arguments, r.pi);
+    if (!r.started) return;
+    if (echo) {
+        g_EchoPort = port;
+        r.echo = OpenEcho(15000);
+    } else if (OpenSession(r.own, 15000, port)) {
+        r.client = &r.own;
+    }
+    double ms;
+    if (!r.Trip(ms)) printf("%s: no reply on port %u\n", r.name, unsigned(port));
+}
+
+// Every rival for seconds in all, in turns of 250 ms, so that a change of
+// the machine's load meets them all alike.
+void MeasureInTurns(std::vector<Rival*>& rivals, int seconds)
+{
+    for (int turn = 0; turn < seconds * 4; turn++)
+        for (Rival* r : rivals) {
+            const double end = NowMs() + 250;
+            double ms;
+            while (NowMs() < end && r->Trip(ms)) r->trips.push_back(ms);
+        }
+}
+
+void PrintRival(const Rival& r, int seconds)
+{
+    Summary one = Summarize(r.trips);
+    printf("  %-44s %6zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms, %.0f requests/s\n",
+           r.name, one.count, one.median, one.p99, one.max, one.count / double(seconds));
 }
 
 }  // namespace
@@ -523,14 +543,20 @@ int main(int argc, char** argv)
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
     }
-    Figures floorOne, floorEight, overlappedOne, unused;
-    MeasureFloor(seconds, false, floorOne, floorEight);
-    MeasureFloor(seconds, true, overlappedOne, unused);
-    // The floor is the faster of the two ways to receive.
-    if (overlappedOne.median > 0 && (floorOne.median == 0 || overlappedOne.median < floorOne.median))
-        floorOne = overlappedOne;
-    MeasureService(false, seconds);
-    MeasureService(true, seconds);
+    Figures floorEight;
+    Rival floor{"floor (echo, blocking receive)"};
+    Rival overlappedFloor{"floor (echo, the service's receive)"};
+    Rival direct{"service alone, handler on its session thread"};
+    Rival hop{"service alone, handler on an idle window"};
+    Rival brenvalto3{"brenvalto3"};
+    if (MeasureFloor(seconds, floor.pi, floorEight)) {
+        floor.started = true;
+        g_EchoPort = kEchoPort;
+        floor.echo = OpenEcho(5000);
+    }
+    StartRival(overlappedFloor, u"--echo overlapped", kOverlappedEchoPort, true);
+    StartRival(direct, u"--service direct 8198", kDirectPort, false);
+    StartRival(hop, u"--service hop 8197", kHopPort, false);
     std::u16string program = tools::WindowsPathArg(BRV_BENCH_DIST "/brenvalto3.exe.so");
     std::u16string folder = program.substr(0, program.find_last_of(u'\\'));
     std::u16string command = u"\"" + program + u"\"";
@@ -567,14 +593,20 @@ int main(int argc, char** argv)
         long t1 = JournalNow(journal);
         PrintCadence("idle:", GaugeCadence(journal, t0, t1));
 
-        std::vector<double> trips;
-        const double end = NowMs() + seconds * 1000.0;
-        while (NowMs() < end && RoundTrip(first, ms) == Trip::Reply) trips.push_back(ms);
+        brenvalto3.client = &first;
+        std::vector<Rival*> rivals = {&floor, &overlappedFloor, &direct, &hop, &brenvalto3};
+        MeasureInTurns(rivals, seconds);
         long t2 = JournalNow(journal);
-        Summary one = Summarize(trips);
-        printf("1 session:  %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms, %.0f requests/s\n",
-               one.count, one.median, one.p99, one.max, one.count / double(seconds));
+        printf("1 session, in turns of 250 ms, %d s each:\n", seconds);
+        for (Rival* r : rivals) PrintRival(*r, seconds);
         PrintCadence("1 session:", GaugeCadence(journal, t1, t2));
+        // The floor is the faster of the two ways to receive.
+        Summary one = Summarize(brenvalto3.trips);
+        double floorOne = 0;
+        for (Rival* r : {&floor, &overlappedFloor}) {
+            double m = Summarize(r->trips).median;
+            if (m > 0 && (floorOne == 0 || m < floorOne)) floorOne = m;
+        }
 
         std::atomic<bool> stop{false};
         std::vector<std::unique_ptr<Busy>> busy;
@@ -608,12 +640,17 @@ int main(int argc, char** argv)
         PrintCadence("8 sessions:", GaugeCadence(journal, t3, t4));
         printf("targets: 1 session's median at most 1.5 times the floor's, 8 sessions' 99th percentile at most "
                "3 times the floor's, the gauge timer at 10 runs/s\n");
-        if (floorOne.median > 0 && floorEight.p99 > 0)
+        if (floorOne > 0 && floorEight.p99 > 0)
             printf("ratios:  1 session's median %.2f times the floor's (%.3f ms), 8 sessions' 99th percentile %.2f "
                    "times the floor's (%.3f ms)\n",
-                   one.median / floorOne.median, floorOne.median, eight.p99 / floorEight.p99, floorEight.p99);
+                   one.median / floorOne, floorOne, eight.p99 / floorEight.p99, floorEight.p99);
     }
     first.Close();
+    for (Rival* r : {&floor, &overlappedFloor, &direct, &hop}) {
+        if (r->echo != INVALID_SOCKET) closesocket(r->echo);
+        r->own.Close();
+        if (r->started) StopCopy(r->pi);
+    }
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
