@@ -255,6 +255,11 @@ DWORD WINAPI EchoBusyLoop(void* param)
     return 0;
 }
 
+bool SetReplyWait(phone::PhoneClient& client, DWORD ms)
+{
+    return setsockopt(client.Socket(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms) == 0;
+}
+
 bool OpenSession(phone::PhoneClient& client, unsigned waitMs, u_short port = kSessionPort)
 {
     const unsigned long long deadline = GetTickCount64() + waitMs;
@@ -263,10 +268,7 @@ bool OpenSession(phone::PhoneClient& client, unsigned waitMs, u_short port = kSe
         Sleep(100);
     }
     u_long blocking = 0;
-    DWORD timeout = kReplyWaitMs;
-    return ioctlsocket(client.Socket(), FIONBIO, &blocking) == 0 &&
-           setsockopt(client.Socket(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
-                      sizeof timeout) == 0;
+    return ioctlsocket(client.Socket(), FIONBIO, &blocking) == 0 && SetReplyWait(client, kReplyWaitMs);
 }
 
 // The public key text of the installation's key file, read only.
@@ -583,7 +585,8 @@ int main(int argc, char** argv)
     } else if (first.HelloPublicKey() != InstallationPublicKey()) {
         // Another brenvalto3 on this machine holds the port.
         printf("no figures: the service on port %u is not this installation's (its key differs)\n", kSessionPort);
-    } else if (RoundTrip(first, ms) != Trip::Reply) {
+    } else if (!SetReplyWait(first, 20000) || RoundTrip(first, ms) != Trip::Reply || !SetReplyWait(first, kReplyWaitMs)) {
+        // The first one may wait for the start-up's own waits on the window's thread.
         printf("GetGpuCount (0x204): no reply; no figures taken\n");
     } else {
         rc = 0;

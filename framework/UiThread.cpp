@@ -1,6 +1,7 @@
 #include "framework/WinHeaders.h"
 #include "framework/UiThread.h"
 #include "framework/Sync.h"
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 
@@ -8,15 +9,23 @@ namespace {
 
 const WPARAM kCallTag = 0x42725655;  // tells our message from a stray one
 
+// How long a caller watches for the end before it sleeps on its event: about
+// as long as a short call takes to reach the thread and run. Waking a
+// sleeping caller costs a thread switch and wineserver round trips, a good
+// part of what a short call takes.
+const LONGLONG kWatchMicroseconds = 500;
+
 enum class CallState { Pending, Running, Done };
 
 // The caller waits on an event of its own thread, made once: each new event
-// would cost the wineserver more round trips than the call itself.
+// would cost the wineserver more round trips than the call itself. The event
+// is signalled only once the caller sleeps on it.
 struct UiCall {
     std::function<LRESULT()> fn;
     LRESULT result = 0;
-    CallState state = CallState::Pending;
+    std::atomic<CallState> state{CallState::Pending};  // written under the table's lock
     HANDLE done = nullptr;  // the caller's; set under the table's lock
+    bool waiting = false;   // the caller waits on done; under the table's lock
 };
 
 struct ThreadEvent {
@@ -73,7 +82,7 @@ bool HandleUiCall(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         CScopedLock guard(table.lock);
         call->result = r;
         call->state = CallState::Done;
-        SetEvent(call->done);
+        if (call->waiting) SetEvent(call->done);
     }
     *result = 1;
     return true;
@@ -111,14 +120,28 @@ bool RunOnUiThread(HWND uiWindow, const std::function<LRESULT()>& fn, LRESULT* r
     // short wait. Whichever arrives first runs it; the other does nothing.
     const DWORD start = GetTickCount();
     bool send = !PostMessageW(uiWindow, CallMessage(), kCallTag, id);
+    if (!send) {
+        LARGE_INTEGER frequency, from, now;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&from);
+        const LONGLONG limit = frequency.QuadPart * kWatchMicroseconds / 1000000;
+        do {
+            if (call->state.load() == CallState::Done) break;
+            YieldProcessor();
+            QueryPerformanceCounter(&now);
+        } while (now.QuadPart - from.QuadPart < limit);
+    }
     auto finished = [&](bool giveUp, CallState* state) {
         CScopedLock guard(table.lock);
+        call->waiting = true;  // from here its end signals the event
         *state = call->state;
         if (*state == CallState::Running || (*state == CallState::Pending && !giveUp)) return false;
         table.calls.erase(id);
         if (*state == CallState::Done && result) *result = call->result;
         return true;
     };
+    CallState ended;
+    if (!send && finished(false, &ended)) return true;
     for (;;) {
         // Short waits and sends, so that a window that goes away while the
         // call waits is noticed.
