@@ -34,8 +34,6 @@ constexpr Place kPlaces[] = {
     {IDC2_LED_APPLY, 235, 255, 64, 20},
 };
 
-bool IsSwitchByte(uint8_t value) { return value == 0 || value == 1; }
-
 }  // namespace
 
 CLedDlg::CLedDlg(CWnd* parent) : CBkDialogST(IDD2_LED, parent)

@@ -16,7 +16,9 @@ struct HandleMaps {
     // from its object so that a window still routed through us after its
     // object let go reaches it. Kept here rather than in a window property:
     // a property costs a round trip to the window server for every control.
-    std::unordered_map<HWND, WNDPROC> previous;
+    // (As an integer: the procedure type's calling convention is lost in a
+    // template argument.)
+    std::unordered_map<HWND, LONG_PTR> previous;
     size_t nextPurge = 64;
 };
 
@@ -31,7 +33,7 @@ void KeepPreviousProc(HWND hwnd, WNDPROC previous)
 {
     HandleMaps& maps = Maps();
     CScopedLock guard(maps.lock);
-    maps.previous[hwnd] = previous;
+    maps.previous[hwnd] = reinterpret_cast<LONG_PTR>(previous);
 }
 
 WNDPROC PreviousProc(HWND hwnd)
@@ -39,7 +41,7 @@ WNDPROC PreviousProc(HWND hwnd)
     HandleMaps& maps = Maps();
     CScopedLock guard(maps.lock);
     auto it = maps.previous.find(hwnd);
-    return it == maps.previous.end() ? nullptr : it->second;
+    return it == maps.previous.end() ? nullptr : reinterpret_cast<WNDPROC>(it->second);
 }
 
 void ForgetPreviousProc(HWND hwnd)

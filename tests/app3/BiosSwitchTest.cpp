@@ -316,9 +316,13 @@ TEST_F(BiosSwitch, ACardWithoutTheSwitchHidesTheControlsAndForgetsTheState)
                                   Scenario("1")));
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC_BIOS)));
     PressButton(main, IDC_GPU1);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(GetDlgItem(main, IDC_BIOS)); }, 10000));
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, IDC_AMPLIFY_PICTURE)));
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, IDC_QUIET_PICTURE)));
+    // The program hides the three one after another.
+    auto shown = [&](int id) { return IsWindowVisible(GetDlgItem(main, id)) != FALSE; };
+    EXPECT_TRUE(WaitFor([&] { return !shown(IDC_BIOS) && !shown(IDC_AMPLIFY_PICTURE) && !shown(IDC_QUIET_PICTURE); },
+                        10000));
+    EXPECT_FALSE(shown(IDC_BIOS));
+    EXPECT_FALSE(shown(IDC_AMPLIFY_PICTURE));
+    EXPECT_FALSE(shown(IDC_QUIET_PICTURE));
     // The other card was probed, but never asked.
     EXPECT_FALSE(BareTransfers(app, 0, "0").empty());
     EXPECT_TRUE(Queries(app, 0, "0").empty());

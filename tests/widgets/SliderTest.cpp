@@ -276,7 +276,9 @@ TEST_P(ScrollDrag, ReportsTheThumbTrack)
         ++tracks;
     }
     EXPECT_EQ(tracks > 0, c.moves);
-    if (c.moves) EXPECT_EQ(previous, trackEnd);
+    if (c.moves) {
+        EXPECT_EQ(previous, trackEnd);
+    }
     EXPECT_EQ(after.nTrackPos, trackEnd);
     EXPECT_EQ(after.nPos, c.minimum) << "the position stays the parent's to set";
     EXPECT_EQ(after.nMin, c.minimum);
