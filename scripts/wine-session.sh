@@ -66,6 +66,15 @@ brv_start_xvfb() {
   rm -f "$log"
   BRV_PIDS+=($pid)
   export DISPLAY=":${n}"
+  # A desktop session gives its X server a resource database; a bare Xvfb
+  # has none, and then libX11 looks for ~/.Xdefaults again on every lookup
+  # (Wine asks for its font defaults each time a font is selected into a
+  # window's DC). An empty database of the run's own stands in, so that a
+  # run costs what it costs on a desktop and draws the same.
+  local resources
+  resources=$(mktemp "${TMPDIR:-/tmp}/brvxres.XXXXXX")
+  BRV_TMPDIRS+=("$resources")
+  export XENVIRONMENT=$resources
 }
 
 brv_wine_env() {
