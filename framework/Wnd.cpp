@@ -8,15 +8,15 @@
 
 namespace {
 
-// The previous window procedure of a subclassed window also lives in a window
-// property, so that a window still routed through us after its object let go
-// reaches it.
-const char16_t kPrevProcProp[] = u"BrvPrevWndProc";
-
 struct HandleMaps {
     CCriticalSection lock;
     std::unordered_map<HWND, CWnd*> permanent;
     std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
+    // The previous window procedure of each subclassed window, kept apart
+    // from its object so that a window still routed through us after its
+    // object let go reaches it. Kept here rather than in a window property:
+    // a property costs a round trip to the window server for every control.
+    std::unordered_map<HWND, WNDPROC> previous;
     size_t nextPurge = 64;
 };
 
@@ -25,6 +25,28 @@ HandleMaps& Maps()
 {
     static HandleMaps* maps = new HandleMaps;
     return *maps;
+}
+
+void KeepPreviousProc(HWND hwnd, WNDPROC previous)
+{
+    HandleMaps& maps = Maps();
+    CScopedLock guard(maps.lock);
+    maps.previous[hwnd] = previous;
+}
+
+WNDPROC PreviousProc(HWND hwnd)
+{
+    HandleMaps& maps = Maps();
+    CScopedLock guard(maps.lock);
+    auto it = maps.previous.find(hwnd);
+    return it == maps.previous.end() ? nullptr : it->second;
+}
+
+void ForgetPreviousProc(HWND hwnd)
+{
+    HandleMaps& maps = Maps();
+    CScopedLock guard(maps.lock);
+    maps.previous.erase(hwnd);
 }
 
 // The object whose window of a framework class is being created on this
@@ -137,10 +159,10 @@ HWND CWnd::Detach()
     if (!hwnd || m_temporary) return nullptr;
     if (m_pfnSuper) {
         // Put the previous procedure back unless someone subclassed after us;
-        // then the property keeps the chain working.
+        // then the kept procedure keeps the chain working.
         if (WNDPROC(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == BrvWndProc) {
             SetWindowLongPtrW(hwnd, GWLP_WNDPROC, LONG_PTR(m_pfnSuper));
-            RemovePropW(hwnd, kPrevProcProp);
+            ForgetPreviousProc(hwnd);
         }
         m_pfnSuper = nullptr;
     }
@@ -157,7 +179,7 @@ HWND CWnd::Detach()
 void CWnd::BindRoutedWindow(HWND hwnd, WNDPROC previous)
 {
     m_pfnSuper = previous;
-    SetPropW(hwnd, kPrevProcProp, HANDLE(previous));
+    KeepPreviousProc(hwnd, previous);
 }
 
 BOOL CWnd::SubclassWindow(HWND hwnd)
@@ -167,13 +189,45 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
     WNDPROC previous = WNDPROC(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
     if (previous == BrvWndProc) {
         // A framework-class window or one still routed through us.
-        WNDPROC stored = WNDPROC(GetPropW(hwnd, kPrevProcProp));
+        WNDPROC stored = PreviousProc(hwnd);
         m_pfnSuper = stored;
         return TRUE;
     }
     BindRoutedWindow(hwnd, previous);
     SetWindowLongPtrW(hwnd, GWLP_WNDPROC, LONG_PTR(BrvWndProc));
     return TRUE;
+}
+
+namespace {
+
+// Visible with all its parents, from the styles alone.
+bool ShownHere(HWND window)
+{
+    HWND hwnd = window;
+    for (int depth = 0; hwnd && depth < 64; ++depth) {
+        const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+        if (!(style & WS_VISIBLE)) return false;
+        if (!(style & WS_CHILD)) return true;
+        hwnd = GetAncestor(hwnd, GA_PARENT);
+    }
+    // No window left, or a chain too deep to be ours: let the system judge.
+    return window && ::IsWindowVisible(window);
+}
+
+}  // namespace
+
+bool CWnd::IsShownHere() const { return m_hWnd && ShownHere(m_hWnd); }
+
+UINT CWnd::UnseenFlags(UINT flags) const
+{
+    if (!m_hWnd || (flags & SWP_HIDEWINDOW)) return 0;
+    const LONG style = GetWindowLongW(m_hWnd, GWL_STYLE);
+    bool unseen = !(style & WS_VISIBLE) && !(flags & SWP_SHOWWINDOW);
+    if (!unseen && (style & WS_CHILD)) {
+        HWND parent = GetAncestor(m_hWnd, GA_PARENT);
+        unseen = parent && !ShownHere(parent);
+    }
+    return unseen ? SWP_NOREDRAW | SWP_DEFERERASE : 0;
 }
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
@@ -250,7 +304,9 @@ LRESULT CALLBACK BrvWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             wnd = nullptr;
     }
     if (!wnd) {
-        WNDPROC previous = WNDPROC(GetPropW(hwnd, kPrevProcProp));
+        WNDPROC previous = PreviousProc(hwnd);
+        // The window's last message: its handle may be reused after it.
+        if (message == WM_NCDESTROY) ForgetPreviousProc(hwnd);
         if (previous) return CallWindowProcW(previous, hwnd, message, wParam, lParam);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -277,7 +333,7 @@ void CWnd::FinishNcDestroy()
         auto it = maps.permanent.find(m_hWnd);
         if (it != maps.permanent.end() && it->second == this) maps.permanent.erase(it);
     }
-    RemovePropW(m_hWnd, kPrevProcProp);
+    ForgetPreviousProc(m_hWnd);
     m_pfnSuper = nullptr;
     m_hWnd = nullptr;
 }

@@ -140,15 +140,15 @@ public:
     BOOL ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE)
     {
-        ::MoveWindow(m_hWnd, x, y, width, height, repaint);
+        SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
     }
     void MoveWindow(const RECT& r, BOOL repaint = TRUE)
     {
-        ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, repaint);
+        MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, repaint);
     }
     BOOL SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
     {
-        return ::SetWindowPos(m_hWnd, insertAfter, x, y, cx, cy, flags);
+        return ::SetWindowPos(m_hWnd, insertAfter, x, y, cx, cy, flags | UnseenFlags(flags));
     }
     void GetClientRect(LPRECT r) const { ::GetClientRect(m_hWnd, r); }
     void GetWindowRect(LPRECT r) const { ::GetWindowRect(m_hWnd, r); }
@@ -156,9 +156,28 @@ public:
     void ScreenToClient(LPRECT r) const;
     void ClientToScreen(LPPOINT p) const { ::ClientToScreen(m_hWnd, p); }
     void ClientToScreen(LPRECT r) const;
-    void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
-    void InvalidateRect(const RECT* r, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, r, erase); }
-    void UpdateWindow() { ::UpdateWindow(m_hWnd); }
+    // A window that cannot be seen (it or a parent hidden) is painted whole
+    // when it shows: invalidating or updating it before is a wasted round
+    // trip to the window server (pages set up their controls hidden).
+    void Invalidate(BOOL erase = TRUE)
+    {
+        if (IsShownHere()) ::InvalidateRect(m_hWnd, nullptr, erase);
+    }
+    void InvalidateRect(const RECT* r, BOOL erase = TRUE)
+    {
+        if (IsShownHere()) ::InvalidateRect(m_hWnd, r, erase);
+    }
+    void UpdateWindow()
+    {
+        if (IsShownHere()) ::UpdateWindow(m_hWnd);
+    }
+    // Visible with all its parents, judged from the window styles alone
+    // (no request to the window server for windows of this process).
+    bool IsShownHere() const;
+    // For a window that stays unseen through a move (it stays hidden, or a
+    // parent is hidden): no redraw and no erase now, which only cost round
+    // trips; showing the window or its parent paints it whole.
+    UINT UnseenFlags(UINT flags) const;
     BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }

@@ -78,6 +78,9 @@ bool Button::SetToggleImages(int x, int y, const std::u16string& normal, const s
 
 void Button::SetToggled(int toggled)
 {
+    // The same look again repaints nothing (pages set every button's state
+    // while they are built).
+    if (m_toggled == toggled && !m_disabledLook) return;
     m_toggled = toggled;
     m_disabledLook = 0;
     if (m_hWnd) Invalidate();
@@ -92,6 +95,7 @@ void Button::SetPressedState(int pressed)
 
 void Button::SetDisabledLook(int disabled)
 {
+    if (m_disabledLook == disabled) return;
     m_disabledLook = disabled;
     if (m_hWnd) Invalidate();
 }
@@ -414,8 +418,9 @@ void GroupButton::SetEnabled(int enabled)
 {
     m_enabled = enabled;
     for (auto& e : m_entries) {
+        const int before = e->button->GetDisabledLook();
         e->button->SetDisabledLook(enabled ? 0 : 1);
-        if (e->button->m_hWnd) e->button->UpdateWindow();
+        if (e->button->m_hWnd && e->button->GetDisabledLook() != before) e->button->UpdateWindow();
     }
 }
 

@@ -3,7 +3,9 @@
 
 void PrepareSubclassedWidget(CWnd* widget)
 {
-    widget->ModifyStyle(0, WS_CLIPSIBLINGS | BS_OWNERDRAW, SWP_FRAMECHANGED);
+    // Neither style touches the frame: no frame recalculation (a round
+    // trip to the window server for every widget of every page).
+    widget->ModifyStyle(0, WS_CLIPSIBLINGS | BS_OWNERDRAW, 0);
 }
 
 void Component::PreSubclassWindow()

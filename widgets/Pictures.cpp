@@ -147,6 +147,19 @@ DWORD WINAPI PrefetchThread(void*)
     return 0;
 }
 
+// True when the window already is shown at that place and size and above
+// its siblings: placing it again would change nothing (the widgets place
+// themselves for each picture set they load, often twice in a row).
+bool PlacedAlready(HWND hwnd, int x, int y, int width, int height)
+{
+    if (!(GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE)) return false;
+    RECT r;
+    if (!GetWindowRect(hwnd, &r)) return false;
+    MapWindowPoints(nullptr, GetAncestor(hwnd, GA_PARENT), reinterpret_cast<POINT*>(&r), 2);
+    if (r.left != x || r.top != y || r.right - r.left != width || r.bottom - r.top != height) return false;
+    return GetWindow(hwnd, GW_HWNDPREV) == nullptr;
+}
+
 } // namespace
 
 bool GdiPlusBitmap::Load(const std::u16string& path)
@@ -201,9 +214,9 @@ bool LoadImageAndPlaceWindow(PictureRect* pad, CWnd* widget, const std::u16strin
     PictureRect* rect = pad ? pad : &zero;
     const int padWidth = rect->width, padHeight = rect->height;
     if (!LoadGdiPlusImage(path, out, rect)) return false;
-    if (widget && widget->m_hWnd) {
+    if (widget && widget->m_hWnd && !PlacedAlready(widget->m_hWnd, x, y, padWidth + rect->width,
+                                                    std::max(padHeight, rect->height)))
         widget->SetWindowPos(HWND_TOP, x, y, padWidth + rect->width, std::max(padHeight, rect->height),
                              SWP_SHOWWINDOW);
-    }
     return true;
 }

@@ -196,4 +196,58 @@ TEST(Wnd, MapEntryComesBeforeTheVirtualHandler)
     EXPECT_EQ(0, wnd.virtualPaints);
 }
 
+WNDPROC g_beforeLater = nullptr;
+
+LRESULT CALLBACK LaterSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindowProcW(g_beforeLater, hwnd, message, wParam, lParam);
+}
+
+// An object lets go of a window that another subclassed after it: our
+// procedure stays in the chain and still passes every message on to the
+// window's own procedure, through the window's whole life.
+TEST(Wnd, LetGoUnderAnotherSubclassKeepsTheChain)
+{
+    HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(edit);
+    {
+        CWnd wnd;
+        ASSERT_TRUE(wnd.SubclassWindow(edit));
+        g_beforeLater = WNDPROC(SetWindowLongPtrW(edit, GWLP_WNDPROC, LONG_PTR(LaterSubclass)));
+        EXPECT_EQ(edit, wnd.Detach());
+    }
+    // Only the edit's own procedure knows its limit (the default one
+    // answers 0).
+    SendMessageW(edit, EM_SETLIMITTEXT, 123, 0);
+    EXPECT_EQ(123, SendMessageW(edit, EM_GETLIMITTEXT, 0, 0));
+    EXPECT_TRUE(DestroyWindow(edit));
+}
+
+// Windows that cannot be seen are not invalidated; showing their parent
+// paints them all the same.
+TEST(Wnd, AHiddenPageIsPaintedWholeWhenShown)
+{
+    struct Counting : CWnd {
+        int paints = 0;
+        void OnPaint() override
+        {
+            ++paints;
+            CPaintDC dc(this);
+        }
+    } page, control;
+    ASSERT_TRUE(page.CreateEx(0, nullptr, u"", WS_POPUP | WS_CLIPCHILDREN, CRect(0, 0, 60, 40), nullptr, 0));
+    ASSERT_TRUE(control.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(5, 5, 25, 25), &page, 1));
+    control.Invalidate();
+    control.MoveWindow(10, 10, 20, 20);
+    EXPECT_FALSE(GetUpdateRect(control.m_hWnd, nullptr, FALSE)) << "nothing pending while the page is hidden";
+    page.ShowWindow(SW_SHOWNA);
+    EXPECT_TRUE(GetUpdateRect(control.m_hWnd, nullptr, FALSE)) << "shown: the control is to be painted";
+    page.UpdateWindow();
+    control.UpdateWindow();
+    EXPECT_EQ(1, page.paints);
+    EXPECT_EQ(1, control.paints);
+    control.Invalidate();
+    EXPECT_TRUE(GetUpdateRect(control.m_hWnd, nullptr, FALSE)) << "a shown control is invalidated as before";
+}
+
 }  // namespace
