@@ -476,10 +476,13 @@ void CBrenvaltoDlg::ShowFanTabs(int fan)
 
 void CBrenvaltoDlg::SetFanLabel(const std::u16string& text)
 {
-    CWnd* label = m_hWnd ? GetDlgItem(IDC_FAN_LABEL) : nullptr;
     // The fan timer shows the same percent again and again: only a new
-    // text costs a repaint.
-    if (!label || (FanSpeedLabel.GetText() == text && !text.empty()))
+    // text costs a repaint (and finding the label, a round trip to the
+    // server).
+    if (FanSpeedLabel.GetText() == text && !text.empty())
+        return;
+    CWnd* label = m_hWnd ? GetDlgItem(IDC_FAN_LABEL) : nullptr;
+    if (!label)
         return;
     // The label draws its own text; the window text keeps it readable from
     // outside.

@@ -3,6 +3,7 @@
 #include "nvapi/NvApi.h"
 #include "gpu/GpuInfo.h"
 #include "res3/moreset_ids.h"
+#include "widgets/WindowHelpers.h"
 
 namespace {
 
@@ -120,8 +121,11 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
         Charts[i].PushValue(Readings[i].Value);
         ShowChartText(i);
     }
+    // A hidden chart would not be painted anyway: showing the page paints
+    // what it holds by then. Each invalidation is a round trip to the
+    // server, every second of the day while the page is hidden.
     for (Chart& chart : Charts)
-        if (chart.m_hWnd)
+        if (chart.m_hWnd && ::IsWindowVisible(chart.m_hWnd))
             chart.Invalidate(TRUE);
     CBkDialogST::OnTimer(id);
 }
@@ -129,7 +133,6 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
 void CMonitorDlg::ShowChartText(int i)
 {
     Chart& chart = Charts[i];
-    if (chart.m_hWnd)
-        chart.SetWindowText(
-            FormatString(u"%d [%d..%d]", chart.LastValue(), chart.RangeMinimum, chart.RangeMaximum).Str().c_str());
+    ShowWindowText(chart.m_hWnd,
+                   FormatString(u"%d [%d..%d]", chart.LastValue(), chart.RangeMinimum, chart.RangeMaximum).Str());
 }

@@ -6,7 +6,11 @@
 // the driver journal shows how often the main window's gauge timers ran.
 // The same two phases run first against the floor of this platform: a
 // second copy of this program (remotebench --echo) that deciphers each
-// 256-byte message and sends it back enciphered, through Winsock under Wine.
+// 256-byte message and sends it back enciphered, through Winsock under Wine;
+// its one session also with the echo receiving as the service does
+// (overlapped), and the faster of the two is the floor. Between the floor and the program, one session each against the service
+// alone in a further copy (remotebench --service): its handler run on the
+// session thread, then handed to an idle window's thread as the program does.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -18,9 +22,15 @@
 
 #include <openssl/pem.h>
 
+#include "app3/remote/RemoteCommands.h"
 #include "app3/remote/RemoteKey.h"
+#include "app3/remote/RemoteService.h"
+#include "app3/remote/RemoteSockets.h"
 #include "app3/remote/SessionCipher.h"
+#include "framework/UiThread.h"
+#include "framework/Wnd.h"
 #include "tests/phone/PhoneClient.h"
+#include "tests/phone/TestDispatchers.h"
 #include "tools/ProgramWindow.h"
 
 namespace {
@@ -81,6 +91,8 @@ Trip RoundTrip(phone::PhoneClient& client, double& ms)
 // ---- the floor: an echo of the enciphered message
 
 constexpr u_short kEchoPort = 8199;
+constexpr u_short kOverlappedEchoPort = 8196;
+u_short g_EchoPort = kEchoPort;
 constexpr uint8_t kEchoKey[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
@@ -95,6 +107,9 @@ bool ReceiveMessage(SOCKET s, uint8_t* bytes)
     return true;
 }
 
+// Receives as the service does: an overlapped receive waited for on an event.
+bool g_OverlappedEcho = false;
+
 // One connection of the echo: each message deciphered, its reply id set,
 // enciphered again and sent back, as the service does without its handler.
 DWORD WINAPI EchoConnection(void* param)
@@ -103,7 +118,11 @@ DWORD WINAPI EchoConnection(void* param)
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     uint8_t cipher[kRemoteMessageSize];
     RemoteMessage m;
-    while (ReceiveMessage(s, cipher)) {
+    auto receive = [&] {
+        return g_OverlappedEcho ? ReceivePacket(s, cipher, GetTickCount64() + 60000) == int(sizeof cipher)
+                                : ReceiveMessage(s, cipher);
+    };
+    while (receive()) {
         SymmetricDecrypt(kEchoKey, cipher, ctx, m.bytes);
         m.Put(4, m.Command() + 1);
         SymmetricEncrypt(kEchoKey, m.bytes, ctx, cipher);
@@ -121,7 +140,7 @@ int RunEcho()
     SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in at = {};
     at.sin_family = AF_INET;
-    at.sin_port = htons(kEchoPort);
+    at.sin_port = htons(g_EchoPort);
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
         listen(listener, 16) != 0)
@@ -135,6 +154,60 @@ int RunEcho()
     }
 }
 
+// ---- the service alone: the program's session road without its window
+
+// A port for each, so that the first one's closed connections do not keep
+// the second from listening.
+constexpr u_short kDirectPort = 8198;
+constexpr u_short kHopPort = 8197;
+
+int StageGetGpuCount(const RemoteMessage&, RemoteMessage& reply, HWND)
+{
+    reply.Put(0, RemoteMagic);
+    reply.Put(4, kGetGpuCount + 1);
+    reply.Put(12, 1);
+    return 1;
+}
+
+// As the program's main window dispatcher, without its pauses and sequences.
+class HopDispatcher : public RemoteDispatcher {
+public:
+    explicit HopDispatcher(HWND window) : window_(window) {}
+    int Run(RemoteHandler handler, const RemoteMessage& request, RemoteMessage& reply) override
+    {
+        LRESULT result = 0;
+        if (!RunOnUiThread(window_, [&] { return LRESULT(handler(request, reply, window_)); }, &result)) return 0;
+        return static_cast<int>(result);
+    }
+
+private:
+    HWND window_;
+};
+
+// The service with the installation's key; with hop its
+// handler runs on this thread, which serves a framework window meanwhile.
+int RunService(bool hop, u_short port)
+{
+    static const RemoteCommandEntry commands[] = {
+        {kGetGpuCount, StageGetGpuCount, 0},
+        {0, RemoteNoReply, 0},
+    };
+    CWnd window;
+    if (!window.CreateEx(0, nullptr, u"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0)) return 1;
+    phone::DirectDispatcher direct;
+    HopDispatcher toWindow(window.m_hWnd);
+    RemoteServiceConfig config;
+    config.dispatcher = hop ? static_cast<RemoteDispatcher*>(&toWindow) : &direct;
+    config.commands = commands;
+    config.keyFolder = tools::WindowsPathArg(BRV_BENCH_DIST);
+    config.discoveryPort = 0;
+    config.sessionPort = port;
+    if (StartRemoteService(config) != 0) return 1;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+}
+
 SOCKET OpenEcho(unsigned waitMs)
 {
     const unsigned long long deadline = GetTickCount64() + waitMs;
@@ -142,7 +215,7 @@ SOCKET OpenEcho(unsigned waitMs)
         SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         sockaddr_in at = {};
         at.sin_family = AF_INET;
-        at.sin_port = htons(kEchoPort);
+        at.sin_port = htons(g_EchoPort);
         at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (s != INVALID_SOCKET && connect(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) {
             BOOL on = TRUE; // as the phone client's session socket
@@ -182,18 +255,20 @@ DWORD WINAPI EchoBusyLoop(void* param)
     return 0;
 }
 
-bool OpenSession(phone::PhoneClient& client, unsigned waitMs)
+bool SetReplyWait(phone::PhoneClient& client, DWORD ms)
+{
+    return setsockopt(client.Socket(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms) == 0;
+}
+
+bool OpenSession(phone::PhoneClient& client, unsigned waitMs, u_short port = kSessionPort)
 {
     const unsigned long long deadline = GetTickCount64() + waitMs;
-    while (!client.Open(kSessionPort, 2000)) {
+    while (!client.Open(port, 2000)) {
         if (GetTickCount64() >= deadline) return false;
         Sleep(100);
     }
     u_long blocking = 0;
-    DWORD timeout = kReplyWaitMs;
-    return ioctlsocket(client.Socket(), FIONBIO, &blocking) == 0 &&
-           setsockopt(client.Socket(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
-                      sizeof timeout) == 0;
+    return ioctlsocket(client.Socket(), FIONBIO, &blocking) == 0 && SetReplyWait(client, kReplyWaitMs);
 }
 
 // The public key text of the installation's key file, read only.
@@ -326,15 +401,34 @@ DWORD WINAPI BusyLoop(void* param)
 
 // The floor's two phases, from a second copy of this program; false when
 // it did not come up.
-bool MeasureFloor(int seconds)
+// A second copy of this program with arguments; false when it did not start.
+bool StartCopy(const char16_t* arguments, PROCESS_INFORMATION& pi)
 {
     char16_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::u16string command = u"\"" + std::u16string(self) + u"\" --echo";
+    std::u16string command = u"\"" + std::u16string(self) + u"\" " + arguments;
     STARTUPINFOW si = {};
     si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    return CreateProcessW(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != 0;
+}
+
+void StopCopy(PROCESS_INFORMATION& pi)
+{
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+struct Figures {
+    double median = 0, p99 = 0;
+};
+
+// The floor's two phases against a copy of this program (the echo), which is
+// left running for the turns; false when it did not come up.
+bool MeasureFloor(int seconds, PROCESS_INFORMATION& pi, Figures& eight)
+{
+    if (!StartCopy(u"--echo", pi)) return false;
     bool ok = false;
     SOCKET first = OpenEcho(15000);
     double ms;
@@ -343,9 +437,9 @@ bool MeasureFloor(int seconds)
         std::vector<double> trips;
         const double end = NowMs() + seconds * 1000.0;
         while (NowMs() < end && EchoTrip(first, ms)) trips.push_back(ms);
-        Summary one = Summarize(trips);
+        Summary single = Summarize(trips);
         printf("floor, 1 session:  %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
-               one.count, one.median, one.p99, one.max);
+               single.count, single.median, single.p99, single.max);
         std::atomic<bool> stop{false};
         std::vector<std::unique_ptr<EchoBusy>> busy;
         std::vector<HANDLE> threads;
@@ -365,25 +459,82 @@ bool MeasureFloor(int seconds)
             all.insert(all.end(), b->trips.begin(), b->trips.end());
             if (b->s != INVALID_SOCKET) closesocket(b->s);
         }
-        Summary eight = Summarize(all);
+        Summary busySummary = Summarize(all);
         printf("floor, %d sessions: %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
-               kBusySessions, eight.count, eight.median, eight.p99, eight.max);
+               kBusySessions, busySummary.count, busySummary.median, busySummary.p99, busySummary.max);
+        eight = {busySummary.median, busySummary.p99};
     } else {
-        printf("floor: the echo did not answer on port %u\n", unsigned(kEchoPort));
+        printf("floor: the echo did not answer on port %u\n", unsigned(g_EchoPort));
     }
     if (first != INVALID_SOCKET) closesocket(first);
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
     return ok;
+}
+
+// One session of a program measured in turns with the others: an echo
+// (socket) or a service (client).
+struct Rival {
+    const char* name;
+    PROCESS_INFORMATION pi = {};
+    bool started = false;
+    SOCKET echo = INVALID_SOCKET;
+    phone::PhoneClient* client = nullptr;
+    phone::PhoneClient own;
+    std::vector<double> trips;
+    bool broken = false;
+
+    bool Trip(double& ms)
+    {
+        if (broken) return false;
+        if (echo != INVALID_SOCKET) broken = !EchoTrip(echo, ms);
+        else broken = !client || RoundTrip(*client, ms) != ::Trip::Reply;
+        return !broken;
+    }
+};
+
+// A copy of this program with arguments, and one session to it on port.
+void StartRival(Rival& r, const char16_t* arguments, u_short port, bool echo)
+{
+    r.started = StartCopy(arguments, r.pi);
+    if (!r.started) return;
+    if (echo) {
+        g_EchoPort = port;
+        r.echo = OpenEcho(15000);
+    } else if (OpenSession(r.own, 15000, port)) {
+        r.client = &r.own;
+    }
+    double ms;
+    if (!r.Trip(ms)) printf("%s: no reply on port %u\n", r.name, unsigned(port));
+}
+
+// Every rival for seconds in all, in turns of 250 ms, so that a change of
+// the machine's load meets them all alike.
+void MeasureInTurns(std::vector<Rival*>& rivals, int seconds)
+{
+    for (int turn = 0; turn < seconds * 4; turn++)
+        for (Rival* r : rivals) {
+            const double end = NowMs() + 250;
+            double ms;
+            while (NowMs() < end && r->Trip(ms)) r->trips.push_back(ms);
+        }
+}
+
+void PrintRival(const Rival& r, int seconds)
+{
+    Summary one = Summarize(r.trips);
+    printf("  %-44s %6zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms, %.0f requests/s\n",
+           r.name, one.count, one.median, one.p99, one.max, one.count / double(seconds));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::string(argv[1]) == "--echo") return RunEcho();
+    if (argc >= 2 && std::string(argv[1]) == "--echo") {
+        g_OverlappedEcho = argc >= 3 && std::string(argv[2]) == "overlapped";
+        if (g_OverlappedEcho) g_EchoPort = kOverlappedEchoPort;
+        return RunEcho();
+    }
+    if (argc >= 4 && std::string(argv[1]) == "--service") return RunService(std::string(argv[2]) == "hop", u_short(atoi(argv[3])));
     if (argc < 2) {
         fprintf(stderr, "usage: remotebench JOURNAL [SECONDS]\n");
         return 2;
@@ -394,7 +545,20 @@ int main(int argc, char** argv)
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
     }
-    MeasureFloor(seconds);
+    Figures floorEight;
+    Rival floor{"floor (echo, blocking receive)"};
+    Rival overlappedFloor{"floor (echo, the service's receive)"};
+    Rival direct{"service alone, handler on its session thread"};
+    Rival hop{"service alone, handler on an idle window"};
+    Rival brenvalto3{"brenvalto3"};
+    if (MeasureFloor(seconds, floor.pi, floorEight)) {
+        floor.started = true;
+        g_EchoPort = kEchoPort;
+        floor.echo = OpenEcho(5000);
+    }
+    StartRival(overlappedFloor, u"--echo overlapped", kOverlappedEchoPort, true);
+    StartRival(direct, u"--service direct 8198", kDirectPort, false);
+    StartRival(hop, u"--service hop 8197", kHopPort, false);
     std::u16string program = tools::WindowsPathArg(BRV_BENCH_DIST "/brenvalto3.exe.so");
     std::u16string folder = program.substr(0, program.find_last_of(u'\\'));
     std::u16string command = u"\"" + program + u"\"";
@@ -421,7 +585,8 @@ int main(int argc, char** argv)
     } else if (first.HelloPublicKey() != InstallationPublicKey()) {
         // Another brenvalto3 on this machine holds the port.
         printf("no figures: the service on port %u is not this installation's (its key differs)\n", kSessionPort);
-    } else if (RoundTrip(first, ms) != Trip::Reply) {
+    } else if (!SetReplyWait(first, 20000) || RoundTrip(first, ms) != Trip::Reply || !SetReplyWait(first, kReplyWaitMs)) {
+        // The first one may wait for the start-up's own waits on the window's thread.
         printf("GetGpuCount (0x204): no reply; no figures taken\n");
     } else {
         rc = 0;
@@ -431,14 +596,20 @@ int main(int argc, char** argv)
         long t1 = JournalNow(journal);
         PrintCadence("idle:", GaugeCadence(journal, t0, t1));
 
-        std::vector<double> trips;
-        const double end = NowMs() + seconds * 1000.0;
-        while (NowMs() < end && RoundTrip(first, ms) == Trip::Reply) trips.push_back(ms);
+        brenvalto3.client = &first;
+        std::vector<Rival*> rivals = {&floor, &overlappedFloor, &direct, &hop, &brenvalto3};
+        MeasureInTurns(rivals, seconds);
         long t2 = JournalNow(journal);
-        Summary one = Summarize(trips);
-        printf("1 session:  %zu round trips, median %.3f ms, 99th percentile %.3f ms, max %.3f ms, %.0f requests/s\n",
-               one.count, one.median, one.p99, one.max, one.count / double(seconds));
+        printf("1 session, in turns of 250 ms, %d s each:\n", seconds);
+        for (Rival* r : rivals) PrintRival(*r, seconds);
         PrintCadence("1 session:", GaugeCadence(journal, t1, t2));
+        // The floor is the faster of the two ways to receive.
+        Summary one = Summarize(brenvalto3.trips);
+        double floorOne = 0;
+        for (Rival* r : {&floor, &overlappedFloor}) {
+            double m = Summarize(r->trips).median;
+            if (m > 0 && (floorOne == 0 || m < floorOne)) floorOne = m;
+        }
 
         std::atomic<bool> stop{false};
         std::vector<std::unique_ptr<Busy>> busy;
@@ -472,8 +643,17 @@ int main(int argc, char** argv)
         PrintCadence("8 sessions:", GaugeCadence(journal, t3, t4));
         printf("targets: 1 session's median at most 1.5 times the floor's, 8 sessions' 99th percentile at most "
                "3 times the floor's, the gauge timer at 10 runs/s\n");
+        if (floorOne > 0 && floorEight.p99 > 0)
+            printf("ratios:  1 session's median %.2f times the floor's (%.3f ms), 8 sessions' 99th percentile %.2f "
+                   "times the floor's (%.3f ms)\n",
+                   one.median / floorOne, floorOne, eight.p99 / floorEight.p99, floorEight.p99);
     }
     first.Close();
+    for (Rival* r : {&floor, &overlappedFloor, &direct, &hop}) {
+        if (r->echo != INVALID_SOCKET) closesocket(r->echo);
+        r->own.Close();
+        if (r->started) StopCopy(r->pi);
+    }
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);

@@ -2,7 +2,9 @@
 # Remote-control round trips on loopback against the real brenvalto3 of
 # <build>/dist and the simulated driver: GetGpuCount (0x204, no driver call)
 # from one session, then from eight busy sessions at once, with the requests
-# per second and how often the main window's gauge timers ran meanwhile.
+# per second and how often the main window's gauge timers ran meanwhile;
+# beside it the floor (an echo of the same messages) and the service alone,
+# its handler on the session thread and on an idle window's thread.
 # Run as root it gets a network namespace of its own; otherwise ports 8099
 # and 12000 must be free. Nothing else may use the build's Wine prefix meanwhile.
 # Usage: bench/remote.sh [build folder] [seconds per phase, default 10]

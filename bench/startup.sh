@@ -10,6 +10,8 @@
 # own timers; a third time with the simulated driver's journal on, which
 # counts the driver calls each second.
 # Usage: bench/startup.sh [build folder] [idle seconds, default 60] [starts, default 7]
+# BRV_BENCH_IDLE_ONLY=1: only the bare dialog and brenvalto3's three idle
+# cases (no start-ups, no brenvalto2, no journal).
 set -euo pipefail
 build=${1:-build}
 idle=${2:-60}
@@ -106,6 +108,8 @@ median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print (NR 
 run "$b/bench/bench_bare.exe.so" 0 >/dev/null
 run "$app3" 0 >/dev/null
 run "$app2" 0 >/dev/null
+idle_only=${BRV_BENCH_IDLE_ONLY:-}
+[ -n "$idle_only" ] && starts=0
 bare_ms="" platform_ms="" comctl_ms="" app_ms="" app2_ms=""
 for _ in $(seq "$starts"); do
   bare_ms="$bare_ms $(num "$(run "$b/bench/bench_bare.exe.so" 0)" startup_ms)"
@@ -118,6 +122,15 @@ bare=$(run "$b/bench/bench_bare.exe.so" "$idle")
 app=$(run "$app3" "$idle")
 appe=$(run "$app3" "$idle" BRENVALTO_SIM="$scratch/lede.scn")
 appa=$(run "$app3" "$idle" BRENVALTO_SIM="$scratch/shine.scn")
+if [ -n "$idle_only" ]; then
+  cpu() { awk -v a="$(num "$1" idle_cpu_percent)" -v s="$(num "$1" server_cpu_percent)" 'BEGIN { print a + s }'; }
+  for c in "bare:$bare" "brenvalto3:$app" "generation E:$appe" "E, audio effect:$appa"; do
+    awk -v n="${c%%:*}" -v a="$(num "${c#*:}" idle_cpu_percent)" -v s="$(num "${c#*:}" server_cpu_percent)" \
+        -v b="$(cpu "$bare")" 'BEGIN { printf "%-16s program %.3f %% + wineserver %.3f %% = %.3f (%.2f times the bare dialog)\n",
+                                       n ":", a, s, a + s, (b > 0 ? (a + s) / b : 0) }'
+  done
+  exit 0
+fi
 # brenvalto2's yardstick has its size and its three timers.
 bare2=$(run "$b/bench/bench_bare_comctl.exe.so" "$idle")
 app2=$(run "$app2" "$idle")

@@ -1,6 +1,7 @@
 #include "framework/WinHeaders.h"
 #include "framework/UiThread.h"
 #include "framework/Sync.h"
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 
@@ -8,19 +9,30 @@ namespace {
 
 const WPARAM kCallTag = 0x42725655;  // tells our message from a stray one
 
+// How long a caller watches for the end before it sleeps on its event: about
+// as long as a short call takes to reach the thread and run. Waking a
+// sleeping caller costs a thread switch and wineserver round trips, a good
+// part of what a short call takes.
+const LONGLONG kWatchMicroseconds = 500;
+
 enum class CallState { Pending, Running, Done };
 
-// The event exists only when the caller had to wait for the end (a call
-// that outlasted its send): most calls end inside the send, and each event
-// would cost the wineserver four round trips.
+// The caller waits on an event of its own thread, made once: each new event
+// would cost the wineserver more round trips than the call itself. The event
+// is signalled only once the caller sleeps on it.
 struct UiCall {
     std::function<LRESULT()> fn;
     LRESULT result = 0;
-    CallState state = CallState::Pending;
-    HANDLE done = nullptr; // set by the caller under the table's lock
-    ~UiCall()
+    std::atomic<CallState> state{CallState::Pending};  // written under the table's lock
+    HANDLE done = nullptr;  // the caller's; set under the table's lock
+    bool waiting = false;   // the caller waits on done; under the table's lock
+};
+
+struct ThreadEvent {
+    HANDLE handle = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ~ThreadEvent()
     {
-        if (done) CloseHandle(done);
+        if (handle) CloseHandle(handle);
     }
 };
 
@@ -64,14 +76,14 @@ bool HandleUiCall(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     *result = 0;
     if (!call) return true;
     LRESULT r = call->fn();
-    HANDLE waiting;
     {
+        // Signalled under the lock: a caller that sees the end may return
+        // and its thread close the event.
         CScopedLock guard(table.lock);
         call->result = r;
         call->state = CallState::Done;
-        waiting = call->done;
+        if (call->waiting) SetEvent(call->done);
     }
-    if (waiting) SetEvent(waiting);
     *result = 1;
     return true;
 }
@@ -88,50 +100,71 @@ bool RunOnUiThread(HWND uiWindow, const std::function<LRESULT()>& fn, LRESULT* r
         return true;
     }
 
+    thread_local ThreadEvent done;
+    if (!done.handle) return false;
     CallTable& table = Table();
     auto call = std::make_shared<UiCall>();
     call->fn = fn;
+    call->done = done.handle;
     LPARAM id;
     {
         CScopedLock guard(table.lock);
         id = table.nextId++;
         table.calls.emplace(id, call);
     }
-    auto finish = [&](bool ok) {
-        CScopedLock guard(table.lock);
-        table.calls.erase(id);
-        if (ok && result) *result = call->result;
-        return ok;
-    };
 
+    // A posted message wakes the thread with the fewest server round trips
+    // (a sent one costs about twice as many under Wine) and is dispatched by
+    // every message loop we run; a loop that serves only sent messages (the
+    // thread waiting in a send of its own) gets the same call sent after a
+    // short wait. Whichever arrives first runs it; the other does nothing.
     const DWORD start = GetTickCount();
+    bool send = !PostMessageW(uiWindow, CallMessage(), kCallTag, id);
+    if (!send) {
+        LARGE_INTEGER frequency, from, now;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&from);
+        const LONGLONG limit = frequency.QuadPart * kWatchMicroseconds / 1000000;
+        do {
+            if (call->state.load() == CallState::Done) break;
+            YieldProcessor();
+            QueryPerformanceCounter(&now);
+        } while (now.QuadPart - from.QuadPart < limit);
+    }
+    auto finished = [&](bool giveUp, CallState* state) {
+        CScopedLock guard(table.lock);
+        call->waiting = true;  // from here its end signals the event
+        *state = call->state;
+        if (*state == CallState::Running || (*state == CallState::Pending && !giveUp)) return false;
+        table.calls.erase(id);
+        if (*state == CallState::Done && result) *result = call->result;
+        return true;
+    };
+    CallState ended;
+    if (!send && finished(false, &ended)) return true;
     for (;;) {
-        // Short sends, so that a window that goes away while the call waits
-        // is noticed; a repeated message for the same call does nothing.
-        DWORD_PTR answer = 0;
-        DWORD sendStart = GetTickCount();
-        LRESULT sent = SendMessageTimeoutW(uiWindow, CallMessage(), kCallTag, id, SMTO_NORMAL, 200, &answer);
-        if (!sent && GetTickCount() - sendStart < 10) Sleep(10);  // failed at once: don't spin
+        // Short waits and sends, so that a window that goes away while the
+        // call waits is noticed.
+        bool sent = false;
+        bool waited = false;
+        if (send) {
+            DWORD_PTR answer = 0;
+            DWORD sendStart = GetTickCount();
+            sent = SendMessageTimeoutW(uiWindow, CallMessage(), kCallTag, id, SMTO_NORMAL, 200, &answer) != 0;
+            if (!sent && GetTickCount() - sendStart < 10) Sleep(10);  // failed at once: don't spin
+        } else {
+            // A signal left over from an earlier call only wakes us early.
+            waited = WaitForSingleObject(done.handle, 200) == WAIT_TIMEOUT;
+        }
+        CallState state;
+        if (finished(false, &state)) return state == CallState::Done;
+        if (state == CallState::Running) {
+            send = false;  // its end signals the event
+            continue;
+        }
         bool expired = timeoutMs != INFINITE && GetTickCount() - start >= timeoutMs;
-        // Still pending after a delivered message: not a framework window.
-        bool giveUp = sent || !IsWindow(uiWindow) || expired;
-        bool started;
-        HANDLE wait = nullptr;
-        {
-            CScopedLock guard(table.lock);
-            started = call->state != CallState::Pending;
-            if (!started && giveUp) {
-                table.calls.erase(id);
-                return false;
-            }
-            if (call->state == CallState::Running) {
-                if (!call->done) call->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-                wait = call->done;
-            }
-        }
-        if (started) {
-            if (wait) WaitForSingleObject(wait, INFINITE);
-            return finish(true);
-        }
+        // Still pending after a delivered send: not a framework window.
+        if ((sent || !IsWindow(uiWindow) || expired) && finished(true, &state)) return state == CallState::Done;
+        send = send || waited;
     }
 }

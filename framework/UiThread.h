@@ -5,9 +5,10 @@
 
 // Runs fn on the thread of uiWindow and waits for it; called on that thread
 // it runs fn directly. uiWindow must be a framework window (a CWnd created
-// or subclassed by the framework, e.g. a dialog). The call is a sent
-// message, so it is served inside any message loop of that thread: our modal
-// loops, MessageBox, menus, window moves.
+// or subclassed by the framework, e.g. a dialog). The call is a posted
+// message, sent as well when the post is not served within 200 ms, so it is
+// served inside any message loop of that thread: our modal loops,
+// MessageBox, menus, window moves, and a wait that serves sent messages only.
 // Returns false, without running fn, when the window is or goes away before
 // fn starts, when it is not a framework window, or when timeoutMs passes
 // first; once fn has started the call always waits for its end. On success

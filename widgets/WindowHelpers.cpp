@@ -63,6 +63,20 @@ void DrawTextGdiPlus(HDC dc, gfx::Graphics* graphics, const gfx::StringFormat* f
     RestoreDC(dc, saved);
 }
 
+void ShowWindowText(HWND window, const std::u16string& text)
+{
+    if (!window)
+        return;
+    const int length = GetWindowTextLengthW(window);
+    if (length == int(text.size())) {
+        std::u16string shown(size_t(length) + 1, u'\0');
+        shown.resize(size_t(GetWindowTextW(window, &shown[0], length + 1)));
+        if (shown == text)
+            return;
+    }
+    SetWindowTextW(window, text.c_str());
+}
+
 void CentreOverOwner(HWND popup, int width, int height)
 {
     RECT over = {};

@@ -29,6 +29,11 @@ void MeasureTextGdiPlus(const gfx::Font* font, gfx::PointF point, gfx::RectF* bo
 void DrawTextGdiPlus(HDC dc, gfx::Graphics* graphics, const gfx::StringFormat* format, gfx::ARGB colour,
                      const std::u16string& text, const gfx::RectF& rect, const gfx::Font* font);
 
+// Sets the window's text only when it differs from the one it has: a timer
+// that shows the same reading again sends no message (and makes no round
+// trip to the server).
+void ShowWindowText(HWND window, const std::u16string& text);
+
 // Sizes a pop-up and centres it over its owner (where it stands when it
 // has none).
 void CentreOverOwner(HWND popup, int width, int height);

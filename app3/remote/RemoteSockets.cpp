@@ -1,6 +1,7 @@
 #include "app3/remote/RemoteSockets.h"
 
 #include <mstcpip.h>
+#include <algorithm>
 #include <cstdio>
 
 #include "app3/remote/RemoteProtocol.h"
@@ -82,23 +83,51 @@ int EnableKeepAlive(SOCKET s)
     return 0;
 }
 
+namespace {
+// The receiving thread's event for its overlapped receives, made once.
+struct ReceiveEvent {
+    HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ~ReceiveEvent()
+    {
+        if (handle) CloseHandle(handle);
+    }
+};
+}  // namespace
+
+// An overlapped receive waited for on an event: under Wine a wait that way
+// costs fewer server round trips than the non-blocking receive that fails,
+// a select and the receive again, and the socket's sends stay non-blocking.
 int ReceivePacket(SOCKET s, void* buffer, unsigned long long deadline)
 {
+    thread_local ReceiveEvent event;
+    if (!event.handle) return SOCKET_ERROR;
     char* p = static_cast<char*>(buffer);
     int got = 0;
     const int size = static_cast<int>(kRemoteMessageSize);
     while (got < size) {
-        int r = recv(s, p + got, size - got, 0);
-        if (r > 0) {
-            got += r;
-            continue;
+        WSABUF part = {static_cast<ULONG>(size - got), p + got};
+        WSAOVERLAPPED overlapped = {};
+        overlapped.hEvent = event.handle;
+        ResetEvent(event.handle);
+        DWORD n = 0;
+        DWORD flags = 0;
+        if (WSARecv(s, &part, 1, &n, &flags, &overlapped, nullptr) != 0) {
+            if (WSAGetLastError() != WSA_IO_PENDING) return SOCKET_ERROR;
+            const unsigned long long now = GetTickCount64();
+            const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(std::min<unsigned long long>(deadline - now, 0x7fffffff));
+            bool late = WaitForSingleObject(event.handle, left) != WAIT_OBJECT_0;
+            if (late) {
+                // The receive writes into our frame: it must be over first.
+                CancelIo(reinterpret_cast<HANDLE>(s));
+                WaitForSingleObject(event.handle, INFINITE);
+            }
+            if (!WSAGetOverlappedResult(s, &overlapped, &n, FALSE, &flags)) {
+                if (late) WSASetLastError(WSAETIMEDOUT);
+                return SOCKET_ERROR;
+            }
         }
-        if (r == 0) return 0;
-        if (WSAGetLastError() != WSAEWOULDBLOCK) return SOCKET_ERROR;
-        if (!WaitSocket(s, false, deadline)) {
-            WSASetLastError(WSAETIMEDOUT);
-            return SOCKET_ERROR;
-        }
+        if (n == 0) return 0;
+        got += static_cast<int>(n);
     }
     return got;
 }

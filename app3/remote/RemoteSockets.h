@@ -1,5 +1,6 @@
 // Socket helpers of the remote-control service. Session sockets are
-// non-blocking; every receive and send has a deadline (GetTickCount64 time).
+// non-blocking and receive by overlapped calls; every receive and send has a
+// deadline (GetTickCount64 time).
 #pragma once
 #include <cstdint>
 

@@ -90,6 +90,34 @@ TEST(RunOnUiThread, ALongCallIsWaitedForToItsEnd)
     EXPECT_GE(out.elapsedMs, 650u);
 }
 
+// A thread waiting in a send of its own serves sent messages only, not posted
+// ones: the call still reaches it there, and runs once, though its posted
+// message is dispatched later.
+TEST(RunOnUiThread, ALoopThatServesOnlySentMessagesRunsTheCallOnce)
+{
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    std::atomic<int> runs{0};
+    DWORD ranOn = 0;
+    CallOutcome out;
+    auto worker = CallFromWorker(wnd.m_hWnd, [&]() -> LRESULT {
+        ranOn = GetCurrentThreadId();
+        ++runs;
+        return 3;
+    }, out, 5000);
+    for (int i = 0; i < 500 && !out.finished; ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    ASSERT_TRUE(worker->Join(5000));
+    PumpPending();
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(3, out.result);
+    EXPECT_EQ(1, runs.load());
+    EXPECT_EQ(GetCurrentThreadId(), ranOn);
+}
+
 TEST(RunOnUiThread, OnTheUiThreadItRunsDirectly)
 {
     CWnd wnd;

@@ -44,6 +44,41 @@ TEST_F(PopupWindow, ModuleFolderIsTheProgramsWithoutBackslash)
     EXPECT_EQ(folder[0], 0);
 }
 
+HWND g_textWindow = nullptr;
+int g_setTexts = 0;
+
+LRESULT CALLBACK CountSetText(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->hwnd == g_textWindow && message->message == WM_SETTEXT)
+        ++g_setTexts;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A timer shows its reading again every second: only a new text reaches
+// the window.
+TEST_F(PopupWindow, TheSameTextAgainSendsNothing)
+{
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CountSetText, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    g_textWindow = window.m_hWnd;
+    g_setTexts = 0;
+    ShowWindowText(window.m_hWnd, u"50 [0..100]");
+    ShowWindowText(window.m_hWnd, u"50 [0..100]");
+    const int afterSame = g_setTexts;
+    ShowWindowText(window.m_hWnd, u"50 [0..1000]"); // longer
+    ShowWindowText(window.m_hWnd, u"51 [0..1000]"); // as long
+    ShowWindowText(window.m_hWnd, u"");
+    ShowWindowText(window.m_hWnd, u"");
+    UnhookWindowsHookEx(hook);
+    g_textWindow = nullptr;
+    EXPECT_EQ(1, afterSame);
+    EXPECT_EQ(4, g_setTexts);
+    char16_t text[8] = u"junk";
+    EXPECT_EQ(0, GetWindowTextW(window.m_hWnd, text, 8));
+    ShowWindowText(nullptr, u"x"); // no window: nothing
+}
+
 // A 12 x 4 top-down bitmap: column 0 in key, the rest in other.
 HBITMAP KeyedBitmap(COLORREF key, COLORREF other)
 {
