@@ -216,16 +216,29 @@ void CBrenvaltoDlg::LoadSettings()
     const int initialized = marker.Number;
     if (initialized == 1) {
         Initialized = 1;
-        AutoOverClock = StoredFlag(ReadNumber(store, kProgramSection, u"AutoOverClock"));
-        StartupMinimize = StoredFlag(ReadNumber(store, kProgramSection, u"StartupMinimize"));
-        Synchronize = ReadNumber(store, kProgramSection, u"Synchronize") == 1;
-        Transparence = ReadNumber(store, kProgramSection, u"Transparence") == 1;
-        TransPercent = ReadNumber(store, kProgramSection, u"TransPercent");
-        Top = ReadNumber(store, kProgramSection, u"Top");
+        // One look at each section (a key at a time costs a file lookup
+        // each); a missing key reads 99, a file that cannot be read 0.
+        const char16_t* const programKeys[] = {u"AutoOverClock", u"StartupMinimize", u"Synchronize",
+                                               u"Transparence", u"TransPercent", u"Top"};
+        constexpr size_t kProgramKeys = sizeof programKeys / sizeof programKeys[0];
+        ProfileEntry entries[kProgramKeys + 2 * kFanCurvePointCount];
+        for (size_t i = 0; i < kProgramKeys; ++i)
+            entries[i] = Entry(kProgramSection, programKeys[i]);
+        for (int d = 0; d < kFanCurvePointCount; ++d) {
+            entries[kProgramKeys + 2 * d] = Entry(kFanSection, u"FanSpeedX" + Digit(d));
+            entries[kProgramKeys + 2 * d + 1] = Entry(kFanSection, u"FanSpeedY" + Digit(d));
+        }
+        store.ReadEntries(entries, sizeof entries / sizeof entries[0]);
+        AutoOverClock = StoredFlag(entries[0].Number);
+        StartupMinimize = StoredFlag(entries[1].Number);
+        Synchronize = entries[2].Number == 1;
+        Transparence = entries[3].Number == 1;
+        TransPercent = entries[4].Number;
+        Top = entries[5].Number;
         SetWindowTopmost(m_hWnd, StoredTop(Top) != 0);
         for (int d = 0; d < kFanCurvePointCount; ++d) {
-            FanCurvePoints[d].Column = ReadNumber(store, kFanSection, u"FanSpeedX" + Digit(d));
-            FanCurvePoints[d].Row = ReadNumber(store, kFanSection, u"FanSpeedY" + Digit(d));
+            FanCurvePoints[d].Column = entries[kProgramKeys + 2 * d].Number;
+            FanCurvePoints[d].Row = entries[kProgramKeys + 2 * d + 1].Number;
             FanCurvePoints[d].Valid = 1;
         }
         return;

@@ -149,9 +149,10 @@ line "brenvalto2                 " "$app2_ms" "$app2"
 # The pauses the lighting probe prescribes on the built-in scenario (no
 # controller): 1800 ms for the current GPU's probe and 100 ms of the
 # identify read for each of the four GPU slots; brenvalto2's probe pauses
-# 1600 ms where it has one (BRV2_PRESCRIBED_WAITS_MS).
+# 300 + 300 + 300 + 200 + 500 ms when no simple controller answers, and no
+# other step of its start-up pauses (BRV2_PRESCRIBED_WAITS_MS).
 waits=${BRV_PRESCRIBED_WAITS_MS:-2200}
-waits2=${BRV2_PRESCRIBED_WAITS_MS:-0}
+waits2=${BRV2_PRESCRIBED_WAITS_MS:-1600}
 cpu() { awk -v a="$(num "$1" idle_cpu_percent)" -v s="$(num "$1" server_cpu_percent)" 'BEGIN { print a + s }'; }
 awk -v a="$(echo "$app_ms" | median)" -v a2="$(echo "$app2_ms" | median)" -v b="$(echo "$bare_ms" | median)" \
     -v p="$(echo "$platform_ms" | median)" -v c="$(echo "$comctl_ms" | median)" -v w="$waits" -v w2="$waits2" \

@@ -7,18 +7,28 @@ CButtonST::~CButtonST() { FreeIcons(); }
 
 void CButtonST::FreeIcons()
 {
-    // One icon may serve both looks.
-    if (m_normalIcon && m_normalIcon != m_hoverIcon) DestroyIcon(m_normalIcon);
-    if (m_hoverIcon) DestroyIcon(m_hoverIcon);
+    // One icon may serve both looks; the icons of files are shared.
+    if (m_ownsIcons) {
+        if (m_normalIcon && m_normalIcon != m_hoverIcon) DestroyIcon(m_normalIcon);
+        if (m_hoverIcon) DestroyIcon(m_hoverIcon);
+    }
     if (m_greyIcon) DestroyIcon(m_greyIcon);
     m_hoverIcon = m_normalIcon = m_greyIcon = nullptr;
 }
 
 void CButtonST::SetIcon(HICON hover, HICON normal)
 {
+    SetIcons(hover, normal, true);
+}
+
+void CButtonST::SetIcons(HICON hover, HICON normal, bool owned)
+{
+    if (hover == m_hoverIcon && (normal ? normal : hover) == m_normalIcon && !owned && !m_ownsIcons)
+        return;  // the same shared pictures: nothing to draw again
     FreeIcons();
+    m_ownsIcons = owned;
     if (!hover) {
-        if (normal) DestroyIcon(normal);
+        if (normal && owned) DestroyIcon(normal);
     } else {
         m_hoverIcon = hover;
         m_normalIcon = normal ? normal : hover;
@@ -28,9 +38,9 @@ void CButtonST::SetIcon(HICON hover, HICON normal)
 
 void CButtonST::SetIconFiles(const std::u16string& hoverFile, const std::u16string& normalFile)
 {
-    HICON hover = LoadIconFile(hoverFile);
-    HICON normal = normalFile.empty() ? nullptr : LoadIconFile(normalFile);
-    SetIcon(hover, normal);
+    HICON hover = SharedIconFile(hoverFile);
+    HICON normal = normalFile.empty() ? nullptr : SharedIconFile(normalFile);
+    SetIcons(hover, normal, false);
 }
 
 void CButtonST::PreSubclassWindow()

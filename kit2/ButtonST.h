@@ -15,8 +15,9 @@ public:
     // a hover icon the button shows no picture. The button owns the icons
     // from here on (also on failure) and frees the ones it held.
     void SetIcon(HICON hover, HICON normal);
-    // The icons from icon files at the size the file gives; an empty normal
-    // file means none. A hover file that does not load leaves no picture; a
+    // The icons from icon files at the size the file gives, each file loaded
+    // once for the process (SharedIconFile); an empty normal file means none.
+    // The pictures already shown draw nothing. A hover file that does not load leaves no picture; a
     // normal file that does not load leaves the hover picture in both looks.
     void SetIconFiles(const std::u16string& hoverFile, const std::u16string& normalFile = std::u16string());
 
@@ -33,12 +34,14 @@ protected:
     void OnLButtonDblClk(UINT flags, CPoint point) override;
 
 private:
+    void SetIcons(HICON hover, HICON normal, bool owned);
     void FreeIcons();
     HICON ShownIcon();
 
     HICON m_hoverIcon = nullptr;
     HICON m_normalIcon = nullptr;
     HICON m_greyIcon = nullptr;   // the normal look greyed, made when first needed
+    bool m_ownsIcons = false;
     bool m_hover = false;
     bool m_tracking = false;
 };

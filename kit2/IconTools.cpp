@@ -1,11 +1,61 @@
 #include "framework/WinHeaders.h"
 #include "kit2/IconTools.h"
+#include <map>
+#include <mutex>
 #include <vector>
+
+namespace {
+
+// The file's bytes, read at once: under Wine this costs fewer server round
+// trips than the section the platform's file loader maps.
+bool ReadWholeFile(const std::u16string& path, std::vector<BYTE>& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size = {};
+    bool read = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= (16 << 20);
+    if (read) {
+        bytes.resize(size_t(size.QuadPart));
+        DWORD got = 0;
+        read = ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got == bytes.size();
+    }
+    CloseHandle(file);
+    return read;
+}
+
+}  // namespace
 
 HICON LoadIconFile(const std::u16string& path)
 {
     if (path.empty()) return nullptr;
+    // A file of one image (all of ours): its image as it stands. Any other
+    // goes to the platform's loader, which picks among the images.
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(path, bytes)) return nullptr;
+    auto word = [&](size_t at) { return DWORD(bytes[at]) | DWORD(bytes[at + 1]) << 8; };
+    auto dword = [&](size_t at) { return word(at) | word(at + 2) << 16; };
+    constexpr size_t kHeader = 6, kEntry = 16;
+    if (bytes.size() >= kHeader + kEntry && word(0) == 0 && word(2) == 1 && word(4) == 1) {
+        const DWORD size = dword(kHeader + 8), offset = dword(kHeader + 12);
+        if (offset < bytes.size() && size <= bytes.size() - offset)
+            return CreateIconFromResourceEx(bytes.data() + offset, size, TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
+        return nullptr;
+    }
     return HICON(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+}
+
+HICON SharedIconFile(const std::u16string& path)
+{
+    static std::mutex lock;
+    static std::map<std::u16string, HICON> loaded;
+    std::lock_guard<std::mutex> hold(lock);
+    auto found = loaded.find(path);
+    if (found != loaded.end())
+        return found->second;
+    HICON icon = LoadIconFile(path);
+    if (icon)
+        loaded.emplace(path, icon);
+    return icon;
 }
 
 SIZE IconSize(HICON icon)

@@ -136,6 +136,32 @@ TEST(ButtonST, DisabledLookIsGrey)
     EXPECT_EQ(enabled, kBlue);
 }
 
+// Each file is loaded once for all buttons: a picture put back after
+// another one was shown still draws, in both looks.
+TEST(ButtonST, AFileShownAgainAfterAnotherStillDraws)
+{
+    const std::u16string red = k2test::MakeIconFile(u"brv2_again_r.ico", kWidth, kHeight, kRed);
+    const std::u16string blue = k2test::MakeIconFile(u"brv2_again_b.ico", kWidth, kHeight, kBlue);
+    Driven<HostDialog> host;
+    CButtonST button;
+    std::vector<COLORREF> seen;
+    host.Then([&] {
+        button.SubclassDlgItem(IDC_K2_BUTTON, &host);
+        button.MoveWindow(20, 20, kWidth, kHeight);
+        for (int i = 0; i < 2; ++i) {
+            button.SetIconFiles(red, blue);
+            k2test::Repaint(button.m_hWnd);
+            seen.push_back(ClientPixel(button.m_hWnd, 10, 10));
+            button.SetIconFiles(blue, red);
+            k2test::Repaint(button.m_hWnd);
+            seen.push_back(ClientPixel(button.m_hWnd, 10, 10));
+        }
+        host.EndDialog(IDOK);
+    });
+    ASSERT_EQ(host.DoModal(), IDOK);
+    EXPECT_EQ(seen, (std::vector<COLORREF>{kBlue, kRed, kBlue, kRed}));
+}
+
 // Clicks come as the mouse gives them: a press and release is one click,
 // and a quick second click (the system's double click) another; the
 // focus the click leaves draws no rectangle.
