@@ -121,11 +121,10 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
         Charts[i].PushValue(Readings[i].Value);
         ShowChartText(i);
     }
-    // A hidden chart would not be painted anyway: showing the page paints
-    // what it holds by then. Each invalidation is a round trip to the
-    // server, every second of the day while the page is hidden.
+    // A chart that cannot be seen is not invalidated (CWnd::Invalidate):
+    // showing the page paints what it holds by then.
     for (Chart& chart : Charts)
-        if (chart.m_hWnd && ::IsWindowVisible(chart.m_hWnd))
+        if (chart.m_hWnd)
             chart.Invalidate(TRUE);
     CBkDialogST::OnTimer(id);
 }
